@@ -1,0 +1,37 @@
+# What people type: make run, make test, make bench.
+BUILD ?= build
+NINJA := $(shell command -v ninja 2>/dev/null)
+
+.PHONY: all deps pages native build run test test-pages test-native test-e2e bench clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+pages: deps
+	npm run --silent build
+
+$(BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(BUILD) -G Ninja
+
+native: pages $(BUILD)/build.ninja
+	cmake --build $(BUILD)
+
+build: native
+
+run: build
+	tools/run.sh $(BUILD)/src/vadrel-pralvedor
+
+test: build
+	npm run --silent typecheck
+	npm run --silent test
+	npm run --silent test:browser
+	cd $(BUILD) && ctest --output-on-failure -j4
+	node tests/e2e/run.mjs $(BUILD)/src/vadrel-pralvedor
+
+bench: build
+	bench/run.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) dist

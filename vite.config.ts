@@ -1,0 +1,46 @@
+import { defineConfig } from "vite";
+import { resolve } from "node:path";
+
+const web = resolve(__dirname, "web");
+
+// Modules that both pages share (activity log, error classifier, subtitle screen, test
+// grid); they are bundled into one chunk named "testgrid". Paths without extension.
+const SHARED_MODULES: string[] = [];
+
+// Each page-side framework module is its own chunk, named after the module, so the
+// main page can load them on first use and the projection page can preload them.
+function chunkFor(id: string): string | undefined {
+  const fw = id.match(/\/web\/framework\/([a-z-]+)\.ts$/);
+  if (fw) return fw[1];
+  const path = id.replace(/\?.*$/, "").replace(/\.(ts|css)$/, "");
+  if (SHARED_MODULES.some((m) => path.endsWith(m))) return "testgrid";
+  return undefined;
+}
+
+export default defineConfig({
+  root: web,
+  base: "/",
+  publicDir: false,
+  build: {
+    outDir: resolve(__dirname, "dist"),
+    emptyOutDir: true,
+    // The program's engine is Qt WebEngine 6.4 (Chromium 102).
+    target: "chrome102",
+    cssTarget: "chrome102",
+    modulePreload: { polyfill: false },
+    assetsInlineLimit: 0,
+    rollupOptions: {
+      input: {
+        main: resolve(web, "index.html"),
+        projection: resolve(web, "projection.html"),
+      },
+      output: {
+        manualChunks: chunkFor,
+        entryFileNames: "assets/[name]-[hash].js",
+        chunkFileNames: "assets/[name]-[hash].js",
+        assetFileNames: "assets/[name]-[hash][extname]",
+      },
+    },
+  },
+  server: { port: 1420, strictPort: true },
+});

@@ -1,0 +1,2 @@
+// Entry of the projection page.
+export {};

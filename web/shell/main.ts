@@ -1,0 +1,3 @@
+// Entry of the main page.
+export {};
+document.body.dataset.ready = "1";
