@@ -1,0 +1,7 @@
+/** The program's process. */
+import { invoke } from "./core";
+
+/** Restarts the program. */
+export function relaunch(): Promise<void> {
+  return invoke("plugin:process|restart");
+}
