@@ -269,8 +269,8 @@ function liveScreenValues(): ProfileScreenValues {
 
 // The area and the look are copied as stored; a broken value is corrected on the next edit.
 function copyToLive(p: ProjectionProfile): void {
-  settings.projArea = { ...fieldsOf(p.area) } as ProfileArea;
-  settings.projLook = { ...fieldsOf(p.look) } as ProfileLook;
+  settings.projArea = { ...fieldsOf(p.area) } as unknown as ProfileArea;
+  settings.projLook = { ...fieldsOf(p.look) } as unknown as ProfileLook;
   settings.subFont = p.font;
   settings.subW = p.weight;
   settings.projGrid = normaliseGrid(p.grid);
