@@ -28,7 +28,7 @@ test: build
 	npm run --silent test
 	npm run --silent test:browser
 	cd $(BUILD) && ctest --output-on-failure -j4
-	node tests/e2e/run.mjs $(BUILD)/src/vadrel-pralvedor
+	VADREL_BIN=$(BUILD)/src/vadrel-pralvedor node --test --test-concurrency=1 tests/e2e/
 
 bench: build
 	bench/run.sh $(BUILD)

@@ -1,0 +1,63 @@
+// A program whose application context cannot be built ends with exit code 101 and one
+// line on standard error, before any window exists. The build makes a test-only executable
+// of the program with a context builder that fails.
+import assert from "node:assert/strict";
+import { readdirSync, statSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { buildDir, launchProgram, sleep, startDisplay } from "./lib/index.mjs";
+
+const PROBE_NAME = /^context-failure-probe$/;
+
+function findProbe(folder) {
+  let entries;
+  try {
+    entries = readdirSync(folder, { withFileTypes: true });
+  } catch {
+    return undefined;
+  }
+  for (const entry of entries) {
+    const path = join(folder, entry.name);
+    if (entry.isFile() && PROBE_NAME.test(entry.name) && statSync(path).mode & 0o111) return path;
+    if (entry.isDirectory() && !entry.name.startsWith(".") && entry.name !== "CMakeFiles") {
+      const found = findProbe(path);
+      if (found) return found;
+    }
+  }
+  return undefined;
+}
+
+describe("a failing context build", { timeout: 60_000 }, () => {
+  let display;
+  let program;
+
+  before(async () => {
+    display = await startDisplay();
+  });
+
+  after(async () => {
+    await program?.stop();
+    await display?.stop();
+  });
+
+  it("ends the program with exit code 101 and one line on standard error, showing no window", async () => {
+    const testsFolder = join(buildDir(), "tests/native");
+    const probe = process.env.VADREL_CONTEXT_PROBE ?? findProbe(testsFolder);
+    assert.ok(probe, `the test executable context-failure-probe is not built (looked under ${testsFolder})`);
+
+    program = await launchProgram({ display: display.display, executable: probe, devtools: false });
+    const windowsSeen = new Set();
+    let ended = false;
+    const exit = program.waitExit(20_000).finally(() => (ended = true));
+    while (!ended) {
+      for (const id of await display.x.search({ pid: program.pid, onlyVisible: true })) windowsSeen.add(id);
+      await sleep(20);
+    }
+    const { code, signal } = await exit;
+
+    assert.deepEqual({ code, signal }, { code: 101, signal: null });
+    const lines = program.stderr().split("\n").filter((line) => line.length > 0);
+    assert.equal(lines.length, 1, `standard error was: ${JSON.stringify(program.stderr())}`);
+    assert.deepEqual([...windowsSeen], []);
+  });
+});

@@ -1,0 +1,9 @@
+// The end-to-end harness, in one import.
+export * from "./bridge.mjs";
+export * from "./cdp.mjs";
+export * from "./display.mjs";
+export * from "./processes.mjs";
+export * from "./program.mjs";
+export * from "./wait.mjs";
+export * from "./windows.mjs";
+export * from "./x11.mjs";

@@ -1,0 +1,24 @@
+// Finding the program's top-level windows on the display.
+import { waitFor } from "./wait.mjs";
+
+/** The main window's title for the whole run. */
+export const MAIN_TITLE = "Vadrel Pralvedor";
+
+function exactly(text) {
+  return `^${text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
+}
+
+/** Ids of the mapped, viewable windows of process `pid` titled exactly `title`. */
+export function visibleWindows(x, { pid, title = MAIN_TITLE }) {
+  return x.search({ pid, name: exactly(title), onlyVisible: true });
+}
+
+/** Waits until process `pid` shows a window titled exactly `title`; resolves with its id. */
+export async function waitForVisibleWindow(x, { pid, title = MAIN_TITLE, timeout = 15_000, interval = 50 }) {
+  const ids = await waitFor(`a visible window "${title}" of pid ${pid}`, async () => {
+    const found = await visibleWindows(x, { pid, title });
+    return found.length > 0 && found;
+  }, { timeout, interval });
+  if (ids.length > 1) throw new Error(`${ids.length} visible windows titled "${title}"`);
+  return ids[0];
+}

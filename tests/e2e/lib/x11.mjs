@@ -1,0 +1,103 @@
+// X11 look-ups and real input through xdotool, xprop and xwininfo on one display.
+import { execFile } from "node:child_process";
+
+/**
+ * Runs an X tool on `display` and resolves with its standard output. Rejects with the
+ * tool's exit code and standard error, or when it runs longer than `timeout` ms.
+ */
+export function runTool(tool, args, { display, timeout = 5_000, allowFailure = false } = {}) {
+  const env = display ? { ...process.env, DISPLAY: display } : process.env;
+  return new Promise((resolve, reject) => {
+    execFile(tool, args, { env, timeout, killSignal: "SIGKILL" }, (error, stdout, stderr) => {
+      if (error && !(allowFailure && typeof error.code === "number")) {
+        const why = error.killed ? `killed after ${timeout} ms` : `exit ${error.code}`;
+        reject(new Error(`${tool} ${args.join(" ")}: ${why}: ${String(stderr).trim()}`));
+        return;
+      }
+      resolve(String(stdout));
+    });
+  });
+}
+
+/** The X11 helpers bound to one display (":N"). */
+export function x11(display) {
+  const tool = (name, args, options) => runTool(name, args, { display, ...options });
+  const xdotool = (...args) => tool("xdotool", args);
+
+  return {
+    display,
+
+    /**
+     * Window ids matching every given condition: `name` (a regular expression on the
+     * title), `pid`, `onlyVisible` (mapped and viewable). None found is an empty list.
+     */
+    async search({ name, pid, onlyVisible = false } = {}) {
+      const args = ["search", "--all"];
+      if (onlyVisible) args.push("--onlyvisible");
+      if (pid !== undefined) args.push("--pid", String(pid));
+      args.push("--name", name ?? ".*");
+      // xdotool exits with 1 when nothing matches.
+      const out = await tool("xdotool", args, { allowFailure: true });
+      return out.split("\n").filter(Boolean).map(Number);
+    },
+
+    /** Position (root coordinates) and size of a window. */
+    async geometry(id) {
+      const out = await xdotool("getwindowgeometry", String(id));
+      const position = /Position:\s*(-?\d+),(-?\d+)/.exec(out);
+      const size = /Geometry:\s*(\d+)x(\d+)/.exec(out);
+      if (!position || !size) throw new Error(`unexpected xdotool output: ${out}`);
+      return { x: +position[1], y: +position[2], width: +size[1], height: +size[2] };
+    },
+
+    /** Whether the window is mapped and viewable. */
+    async isViewable(id) {
+      const out = await tool("xwininfo", ["-id", String(id)]);
+      return /Map State:\s*IsViewable/.test(out);
+    },
+
+    /** The window's WM_NAME, decoded from xprop's quoted form. */
+    async wmName(id) {
+      const out = await tool("xprop", ["-id", String(id), "WM_NAME"]);
+      const match = /WM_NAME\([^)]*\) = (".*")\s*$/m.exec(out);
+      if (!match) throw new Error(`no WM_NAME on ${id}: ${out.trim()}`);
+      return JSON.parse(match[1]);
+    },
+
+    /** The atoms of _NET_WM_STATE, without the prefix (FULLSCREEN, HIDDEN, SKIP_TASKBAR…). */
+    async netWmState(id) {
+      const out = await tool("xprop", ["-id", String(id), "_NET_WM_STATE"]);
+      const list = /=\s*(.*)$/m.exec(out);
+      if (!list) return [];
+      return list[1].split(",").map((atom) => atom.trim().replace(/^_NET_WM_STATE_/, "")).filter(Boolean);
+    },
+
+    /** The minimum size the window asks its window manager for, or null when it sets none. */
+    async minimumSize(id) {
+      const out = await tool("xprop", ["-id", String(id), "WM_NORMAL_HINTS"]);
+      const match = /minimum size:\s*(\d+) by (\d+)/.exec(out);
+      return match ? { width: +match[1], height: +match[2] } : null;
+    },
+
+    /** The window manager's frame around a client window, as the client's ancestors show it. */
+    async frameOf(id) {
+      const out = await tool("xwininfo", ["-id", String(id), "-tree"]);
+      const parent = /Parent window id:\s*(0x[0-9a-f]+)/i.exec(out);
+      const root = /Root window id:\s*(0x[0-9a-f]+)/i.exec(out);
+      if (!parent || !root) throw new Error(`unexpected xwininfo output: ${out}`);
+      if (parent[1] === root[1]) return id;
+      return this.frameOf(Number(parent[1]));
+    },
+
+    activate: (id) => xdotool("windowactivate", "--sync", String(id)),
+    minimize: (id) => xdotool("windowminimize", "--sync", String(id)),
+    /** Asks for a new size as a client would; the window manager may refuse part of it. */
+    requestSize: (id, width, height) => xdotool("windowsize", String(id), String(width), String(height)),
+    /** Presses a key combination (xdotool names, e.g. "alt+F4") on the focused window. */
+    key: (keys) => xdotool("key", "--clearmodifiers", keys),
+    mouseMove: (x, y) => xdotool("mousemove", "--sync", String(x), String(y)),
+    mouseDown: (button = 1) => xdotool("mousedown", String(button)),
+    mouseUp: (button = 1) => xdotool("mouseup", String(button)),
+    click: (button = 1) => xdotool("click", String(button)),
+  };
+}

@@ -1,0 +1,70 @@
+// Closing the main window ends the whole program with exit code 0, also while the
+// projection window is open.
+import assert from "node:assert/strict";
+import { after, afterEach, before, describe, it } from "node:test";
+import {
+  invokeOk,
+  launchProgram,
+  openProjection,
+  startDisplay,
+  waitFor,
+  waitForVisibleWindow,
+} from "./lib/index.mjs";
+
+const ways = [
+  {
+    how: "the window manager's close (Alt+F4)",
+    async close({ display, windowId }) {
+      await display.x.activate(windowId);
+      await display.x.key("alt+F4");
+    },
+  },
+  {
+    how: "the page's close request",
+    async close({ page }) {
+      // The window goes away before the call could answer: do not wait for the reply.
+      await page.evaluate(`void window.__FW_IPC__.invoke("plugin:window|close", { label: "main" }).catch(() => {}); true`);
+    },
+  },
+];
+
+describe("closing the main window", { timeout: 120_000 }, () => {
+  let display;
+  let program;
+  let page;
+
+  before(async () => {
+    display = await startDisplay();
+  });
+
+  afterEach(async () => {
+    page?.close();
+    page = undefined;
+    await program?.stop();
+    program = undefined;
+  });
+
+  after(async () => {
+    await display?.stop();
+  });
+
+  for (const { how, close } of ways) {
+    it(`through ${how} ends the program with exit code 0 while the projection is open`, async () => {
+      program = await launchProgram({ display: display.display });
+      const windowId = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
+      page = await program.connect("/index.html");
+      await openProjection(page);
+      await program.waitForPage("/projection.html", { timeout: 10_000 });
+      const labels = await invokeOk(page, "plugin:window|get_all_windows");
+      assert.deepEqual([...labels].sort(), ["main", "projection"]);
+      await waitForVisibleWindow(display.x, { pid: program.pid, title: "Vadrel Sulmeta · Projeção" });
+
+      await close({ display, windowId, page });
+
+      const { code, signal } = await program.waitExit(15_000);
+      assert.deepEqual({ code, signal }, { code: 0, signal: null }, `stderr: ${program.stderr()}`);
+      // The engine's helper processes end with it.
+      await waitFor("the engine helpers to end", () => program.groupMembers().length === 0, { timeout: 5_000 });
+    });
+  }
+});
