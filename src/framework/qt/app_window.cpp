@@ -1,0 +1,227 @@
+#include "app_window.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include "bridge_script.h"
+#include "ipc_bridge.h"
+#include "origin.h"
+#include "qt_backend.h"
+#include "web_page.h"
+#include "x11_window_state.h"
+
+namespace fw::detail {
+
+namespace {
+
+QString webChannelLibrary() {
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QWebEngineScript mainFrameScript(const QString& name, const QString& source) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+}  // namespace
+
+AppWindow::AppWindow(QtBackend& backend, const WindowSpec& spec, QWebEngineProfile* profile)
+    : m_backend(backend), m_label(spec.config.label) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    m_view = new QWebEngineView(this);
+    auto* page = new WebPage(profile, m_view);
+    m_view->setPage(page);
+    setCentralWidget(m_view);
+
+    m_bridge = new IpcBridge(
+        [this](int id, const QString& command, const QString& args) {
+            m_backend.dispatch(*this, id, command, args);
+        },
+        this);
+    m_channel = new QWebChannel(this);
+    m_channel->registerObject(QStringLiteral("fw"), m_bridge);
+    page->setWebChannel(m_channel);
+
+    // The bridge first, then the host's own scripts, all before the page's scripts.
+    const QString label = QString::fromStdString(m_label);
+    page->scripts().insert(mainFrameScript(QStringLiteral("fw-bridge"), webChannelLibrary() + bridgeScript(label)));
+    int n = 0;
+    for (const auto& source : spec.mainFrameScripts)
+        page->scripts().insert(
+            mainFrameScript(QStringLiteral("fw-init-%1").arg(++n), QString::fromStdString(source)));
+
+    applyConfig(spec.config);
+    page->load(ownUrl(QString::fromStdString(spec.config.url)));
+}
+
+AppWindow::~AppWindow() { m_backend.windowDestroyed(m_label); }
+
+void AppWindow::applyConfig(const WindowConfig& c) {
+    setWindowTitle(QString::fromStdString(c.title));
+    Qt::WindowFlags flags = Qt::Window;
+    if (!c.decorations) flags |= Qt::FramelessWindowHint;
+    if (!c.focusable) flags |= Qt::WindowDoesNotAcceptFocus;
+    if (c.alwaysOnTop) flags |= Qt::WindowStaysOnTopHint;
+    if (c.alwaysOnBottom) flags |= Qt::WindowStaysOnBottomHint;
+    if (!c.minimizable) flags &= ~Qt::WindowMinimizeButtonHint;
+    if (!c.maximizable) flags &= ~Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+
+    if (c.backgroundColor) {
+        const QColor color(QString::fromStdString(*c.backgroundColor));
+        if (color.isValid()) {
+            m_view->page()->setBackgroundColor(color);
+            QPalette pal = palette();
+            pal.setColor(QPalette::Window, color);
+            setPalette(pal);
+            setAutoFillBackground(true);
+        }
+    }
+
+    if (c.minWidth || c.minHeight)
+        setMinimumSize(static_cast<int>(c.minWidth.value_or(0)), static_cast<int>(c.minHeight.value_or(0)));
+    if (c.maxWidth || c.maxHeight)
+        setMaximumSize(static_cast<int>(c.maxWidth.value_or(QWIDGETSIZE_MAX)),
+                       static_cast<int>(c.maxHeight.value_or(QWIDGETSIZE_MAX)));
+
+    const QSize size(static_cast<int>(c.width), static_cast<int>(c.height));
+    if (c.x && c.y) {
+        const QPoint at(static_cast<int>(*c.x), static_cast<int>(*c.y));
+        if (QScreen* screen = QGuiApplication::screenAt(at)) {
+            createWinId();
+            windowHandle()->setScreen(screen);
+        }
+        setGeometry(QRect(at, size));
+    } else {
+        resize(size);
+        if (c.center)
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                move(screen->availableGeometry().center() - rect().center());
+    }
+    if (!c.resizable && c.decorations) setFixedSize(size);
+    if (c.skipTaskbar) setSkipTaskbar(true);
+
+    if (c.fullscreen) setWindowState(windowState() | Qt::WindowFullScreen);
+    if (c.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    if (c.visible) {
+        show();
+        if (c.focus && c.focusable) {
+            raise();
+            activateWindow();
+        }
+    }
+}
+
+void AppWindow::addListener(const std::string& event, int handler) { m_listeners[event].insert(handler); }
+
+void AppWindow::removeListener(const std::string& event, int handler) {
+    auto it = m_listeners.find(event);
+    if (it == m_listeners.end()) return;
+    it->second.erase(handler);
+    if (it->second.empty()) m_listeners.erase(it);
+}
+
+bool AppWindow::listens(const std::string& event) const { return m_listeners.count(event) != 0; }
+
+void AppWindow::deliver(const std::string& event, const Json& payload) {
+    auto it = m_listeners.find(event);
+    if (it == m_listeners.end()) return;
+    const QString name = QString::fromStdString(event);
+    const QString json = QString::fromStdString(payload.dump(-1, ' ', false, Json::error_handler_t::replace));
+    // Copy: a handler may be removed while we deliver.
+    const std::set<int> handlers = it->second;
+    for (int h : handlers) Q_EMIT m_bridge->emitted(h, name, json);
+}
+
+void AppWindow::reply(int id, bool ok, const Json& value) {
+    Q_EMIT m_bridge->replied(id, ok, QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace)));
+}
+
+void AppWindow::destroyWindow() {
+    if (m_destroying) return;
+    m_destroying = true;
+    close();
+    hide();
+    deleteLater();
+}
+
+double AppWindow::scale() const { return devicePixelRatioF(); }
+
+void AppWindow::setFocusable(bool focusable) {
+    const bool visible = isVisible();
+    const QRect geometry = this->geometry();
+    const Qt::WindowStates states = windowState();
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, !focusable);
+    // Changing the flags of a shown window hides it; bring it back as it was.
+    if (visible) {
+        setGeometry(geometry);
+        setWindowState(states);
+        show();
+    }
+    if (m_skipTaskbar) setSkipTaskbar(true);
+}
+
+void AppWindow::setSkipTaskbar(bool skip) {
+    m_skipTaskbar = skip;
+    createWinId();
+    x11::setSkipTaskbar(*windowHandle(), skip);
+}
+
+void AppWindow::setFullscreen(bool fullscreen) {
+    // Not showFullScreen(): that would try to activate a window that takes no focus.
+    Qt::WindowStates states = windowState();
+    states.setFlag(Qt::WindowFullScreen, fullscreen);
+    setWindowState(states);
+}
+
+void AppWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_skipTaskbar) x11::setSkipTaskbar(*windowHandle(), true);
+}
+
+void AppWindow::closeEvent(QCloseEvent* event) {
+    if (m_destroying) {
+        event->accept();
+        return;
+    }
+    // A page that listens decides itself, and destroys the window when it agrees.
+    if (listens("fw://close-requested")) {
+        event->ignore();
+        deliver("fw://close-requested", nullptr);
+        return;
+    }
+    event->ignore();
+    destroyWindow();
+}
+
+void AppWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    const double s = scale();
+    const QPoint p = frameGeometry().topLeft();
+    deliver("fw://moved", Json{{"x", qRound(p.x() * s)}, {"y", qRound(p.y() * s)}});
+}
+
+void AppWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    const double s = scale();
+    deliver("fw://resized", Json{{"width", qRound(width() * s)}, {"height", qRound(height() * s)}});
+}
+
+}  // namespace fw::detail

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "framework/app_handle.h"
+#include "framework/json.h"
+
+class QWebEngineProfile;
+class QWebEngineView;
+class QWebChannel;
+
+namespace fw::detail {
+
+class IpcBridge;
+class QtBackend;
+
+// A top-level window with its one web view, known to the backend by its label.
+class AppWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    AppWindow(QtBackend& backend, const WindowSpec& spec, QWebEngineProfile* profile);
+    ~AppWindow() override;
+
+    const std::string& label() const { return m_label; }
+    QWebEngineView* view() const { return m_view; }
+
+    // Page listeners registered through the event commands.
+    void addListener(const std::string& event, int handler);
+    void removeListener(const std::string& event, int handler);
+    bool listens(const std::string& event) const;
+    // Sends the event to every handler of this page that listens for it.
+    void deliver(const std::string& event, const Json& payload);
+
+    // Answers one call of this page.
+    void reply(int id, bool ok, const Json& value);
+
+    // Closes for good, without asking the page.
+    void destroyWindow();
+
+    // Physical pixels of this window (device-independent pixels times the scale).
+    double scale() const;
+    void setFocusable(bool focusable);
+    void setSkipTaskbar(bool skip);
+    void setFullscreen(bool fullscreen);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void applyConfig(const WindowConfig& config);
+
+    QtBackend& m_backend;
+    std::string m_label;
+    QWebEngineView* m_view = nullptr;
+    QWebChannel* m_channel = nullptr;
+    IpcBridge* m_bridge = nullptr;
+    std::map<std::string, std::set<int>> m_listeners;
+    bool m_destroying = false;
+    bool m_skipTaskbar = false;
+};
+
+}  // namespace fw::detail

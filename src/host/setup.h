@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/app_handle.h"
+#include "framework/config.h"
+#include "framework/result.h"
+
+namespace host {
+
+// Runs once when the event loop is ready: tidies up after a self-update, creates the
+// window `main` hidden, and makes sure it becomes visible within 3 s.
+fw::Result<void> setup_app(const fw::AppHandle& app, const fw::AppConfig& config);
+
+// Body of the delayed-show thread.
+void delayed_main_window_check(fw::AppHandle app);
+
+// The running executable's path with its extension replaced by "old" (appended when it
+// has none): what a self-update leaves behind.
+std::filesystem::path leftover_executable_path(const std::filesystem::path& executable);
+
+}  // namespace host
