@@ -5,7 +5,15 @@ const web = resolve(__dirname, "web");
 
 // Modules that both pages share (activity log, error classifier, subtitle screen, test
 // grid); they are bundled into one chunk named "testgrid". Paths without extension.
-const SHARED_MODULES: string[] = [];
+const SHARED_MODULES: string[] = [
+  "/web/shell/activity-log",
+  "/web/shell/error-classifier",
+  "/web/shell/log-store",
+  "/web/shell/log-capture",
+  "/web/projection/subtitle-screen",
+  "/web/projection/grid/grid-svg",
+  "/web/projection/grid/grid-layout",
+];
 
 // Each page-side framework module is its own chunk, named after the module, so the
 // main page can load them on first use and the projection page can preload them.

@@ -1,3 +1,39 @@
-// Entry of the main page.
-export {};
-document.body.dataset.ready = "1";
+// Start-up of the main page. The order of the steps matters: the log must be running
+// before anything can fail, and the settings must be loaded before the theme and before
+// any screen reads them. Started tasks are not awaited.
+import { startLog } from "./activity-log";
+import { appName, appVersion, isDesktop, platformPlace } from "./flags";
+import "./loggers";
+import { loadActiveProfile } from "../projection/profile";
+import { bridgeProjectionLog } from "./projection-log-bridge";
+import { portableDataDir } from "./portable-dir";
+import { loadSettings, saveSettings } from "./settings";
+import { appLabel, startStatusBar } from "./status-bar";
+import { applyAccent, applyTheme } from "./theme";
+import { startTooltips } from "./tooltips";
+
+// From here on console errors, warnings and uncaught failures are recorded.
+startLog(appName, appVersion, platformPlace);
+document.body.classList.add("welcome");
+startStatusBar();
+
+loadSettings();
+
+applyTheme();
+applyAccent();
+loadActiveProfile();
+
+// A file dropped on the window must not navigate away from the page.
+window.addEventListener("dragover", (e) => e.preventDefault());
+window.addEventListener("drop", (e) => e.preventDefault());
+void bridgeProjectionLog();
+startTooltips();
+
+// Written back once, so a migrated record reaches storage at every start.
+saveSettings();
+
+if (isDesktop) document.body.classList.add("desktop");
+
+void portableDataDir().then((dir) => {
+  if (dir) appLabel(dir);
+});

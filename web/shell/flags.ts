@@ -1,0 +1,22 @@
+// Page-wide values, fixed once when the page script is evaluated.
+import { isFrameworkPresent } from "../framework/core";
+
+/** True when the desktop framework's call bridge is present: the page runs in the program. */
+export const isDesktop: boolean = isFrameworkPresent();
+
+/**
+ * True in the configuration edition: the host's edition script sets `__PRALVEDOR`, and a
+ * page opened with the query parameter "pralvedor" (any value, also none) is in it too.
+ */
+export const isConfigEdition: boolean =
+  Boolean((window as unknown as { __PRALVEDOR?: unknown }).__PRALVEDOR) ||
+  new URLSearchParams(window.location.search).has("pralvedor");
+
+/** Version of this edition. */
+export const appVersion = "1.2.0";
+
+/** Name of this edition. */
+export const appName = "Vadrel Pralvedor";
+
+/** The platform this build runs on, as named in the log's start entry and the launcher. */
+export const platformPlace = "Linux";
