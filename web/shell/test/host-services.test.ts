@@ -1,0 +1,123 @@
+// The services that ask the host: the portable folder's cached answer and the window title.
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+const host = vi.hoisted(() => ({
+  invoke: vi.fn<(command: string, args?: Record<string, unknown>) => Promise<unknown>>(),
+  setTitle: vi.fn<(title: string) => Promise<void>>(),
+  listen: vi.fn<(event: string, handler: (e: { payload: unknown }) => void) => Promise<() => void>>(),
+}));
+
+vi.mock("../../framework/core", () => ({ isFrameworkPresent: () => true, invoke: host.invoke }));
+vi.mock("../../framework/window", () => ({ getCurrentWindow: () => ({ setTitle: host.setTitle }) }));
+vi.mock("../../framework/event", () => ({ listen: host.listen }));
+vi.mock("../../framework/fs", () => ({}));
+vi.mock("../../framework/dialog", () => ({}));
+vi.mock("../../framework/webview-window", () => ({}));
+
+/** A host answer that the test settles by hand. */
+function deferred<T>() {
+  let resolve!: (v: T) => void;
+  let reject!: (e: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+async function freshModules() {
+  vi.resetModules();
+  host.invoke.mockReset();
+  host.setTitle.mockReset();
+  host.listen.mockReset();
+  return {
+    ...(await import("../portable-dir")),
+    ...(await import("../window-title")),
+    ...(await import("../projection-log-bridge")),
+    ...(await import("../activity-log")),
+  };
+}
+
+describe("portableDataDir", () => {
+  beforeEach(() => vi.resetModules());
+
+  it.each([
+    ["a folder", "/srv/Vadrel Sulmeta - dados", "/srv/Vadrel Sulmeta - dados"],
+    ["null", null, null],
+    ["an empty text", "", null],
+  ])("keeps the host's answer %s and asks no more", async (_case, reply, expected) => {
+    const { portableDataDir } = await freshModules();
+    host.invoke.mockResolvedValue(reply);
+    await expect(portableDataDir()).resolves.toBe(expected);
+    await expect(portableDataDir()).resolves.toBe(expected);
+    expect(host.invoke).toHaveBeenCalledTimes(1);
+    expect(host.invoke).toHaveBeenCalledWith("portable_data_dir");
+  });
+
+  it("asks once per caller until the first answer, and a failure is replaced by later answers", async () => {
+    const { portableDataDir } = await freshModules();
+    const replies = [deferred<unknown>(), deferred<unknown>(), deferred<unknown>()];
+    replies.forEach((r) => host.invoke.mockReturnValueOnce(r.promise));
+    const calls = [portableDataDir(), portableDataDir(), portableDataDir()];
+    expect(host.invoke).toHaveBeenCalledTimes(3);
+
+    replies[0]!.reject("falhou");
+    await expect(calls[0]).resolves.toBeNull();
+    await expect(portableDataDir()).resolves.toBeNull();
+
+    replies[1]!.resolve("/p");
+    await expect(calls[1]).resolves.toBe("/p");
+    await expect(portableDataDir()).resolves.toBe("/p");
+
+    replies[2]!.resolve(null);
+    await expect(calls[2]).resolves.toBeNull();
+    await expect(portableDataDir()).resolves.toBeNull();
+    expect(host.invoke).toHaveBeenCalledTimes(3);
+  });
+});
+
+describe("setWindowTitle", () => {
+  it("requests a title once however often it is set", async () => {
+    const { setWindowTitle } = await freshModules();
+    host.setTitle.mockResolvedValue();
+    await setWindowTitle("Vadrel Pralvedor");
+    await setWindowTitle("Vadrel Pralvedor");
+    await setWindowTitle("Outro");
+    await setWindowTitle("Vadrel Pralvedor");
+    expect(host.setTitle.mock.calls).toEqual([["Vadrel Pralvedor"], ["Outro"], ["Vadrel Pralvedor"]]);
+  });
+
+  it("does not request the same text again after a failed request", async () => {
+    const { setWindowTitle } = await freshModules();
+    host.setTitle.mockRejectedValue("janela desconhecida");
+    await expect(setWindowTitle("Vadrel Pralvedor")).resolves.toBeUndefined();
+    await setWindowTitle("Vadrel Pralvedor");
+    expect(host.setTitle).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("the projection window's log records", () => {
+  it("are logged in category screen with the source Projeção, until the subscription ends", async () => {
+    const m = await freshModules();
+    const stop = vi.fn();
+    let deliver: (e: { payload: unknown }) => void = () => {};
+    host.listen.mockImplementation(async (event, handler) => {
+      expect(event).toBe("proj-log");
+      deliver = handler;
+      return stop;
+    });
+    await expect(m.bridgeProjectionLog()).resolves.toBe(stop);
+    deliver({ payload: { k: "warn", m: "Fonte em falta", d: "atkinson" } });
+    expect(m.logEntries()).toEqual([expect.objectContaining({ k: "warn", c: "screen", m: "Fonte em falta", d: "atkinson", src: "Projeção" })]);
+  });
+
+  it("log their own subscription failure", async () => {
+    const m = await freshModules();
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    host.listen.mockRejectedValue("evento recusado");
+    await expect(m.bridgeProjectionLog()).resolves.toBeNull();
+    expect(m.logEntries()).toEqual([
+      expect.objectContaining({ k: "error", c: "app", m: "Registo da janela de projeção: evento recusado" }),
+    ]);
+  });
+});
