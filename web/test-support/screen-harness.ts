@@ -1,0 +1,19 @@
+// Entry of the browser tests' page: the subtitle-screen modules, reachable from the test.
+
+import * as screen from "../projection/subtitle-screen";
+import * as grid from "../projection/grid/grid-svg";
+import * as fit from "../projection/fit-measure";
+import * as markup from "../projection/subtitle-markup";
+
+const harness = { ...screen, ...grid, ...fit, ...markup };
+
+/** What the browser tests call inside the page. */
+export type ScreenHarness = typeof harness;
+
+declare global {
+  interface Window {
+    harness: ScreenHarness;
+  }
+}
+
+window.harness = harness;
