@@ -112,7 +112,10 @@ try {
     const { min, median, max } = spread(samples);
     return `min ${ms(min)}  median ${ms(median)}  max ${ms(max)}`;
   };
-  const tail = (samples) => `median ${ms(quantile(samples, 0.5))}  p95 ${ms(quantile(samples, 0.95))}`;
+  // The page's clock moves in steps of 0.1 ms, so the mean (exact over many calls) is shown too.
+  const mean = (samples) => samples.reduce((sum, value) => sum + value, 0) / samples.length;
+  const tail = (samples) =>
+    `median ${ms(quantile(samples, 0.5))}  p95 ${ms(quantile(samples, 0.95))}  mean ${ms(mean(samples))}`;
   const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
 
   console.log(`${program}: ${runs} start-ups on Xvfb, software rendering, DevTools on, fresh home each run`);

@@ -22,7 +22,7 @@ describe("delayed show", { timeout: 60_000 }, () => {
     await display?.stop();
   });
 
-  it("shows a main window that its page never shows, about 3 s after creating it", async () => {
+  it("shows a main window that its page never shows, about 3 s after creating it", async (t) => {
     program = await launchProgram({ display: display.display });
     // The page target appears when setup creates the window: the delay starts there.
     const target = await program.waitForPage("/index.html", { timeout: 20_000, interval: 10 });
@@ -43,6 +43,7 @@ describe("delayed show", { timeout: 60_000 }, () => {
       await sleep(20);
     }
     const timing = `page scripts blocked ${Math.round(blockedAfter)} ms after the window appeared`;
+    t.diagnostic(`shown ${Math.round(shownAfter ?? -1)} ms after creation; ${timing}`);
     assert.ok(shownAfter !== undefined, `main never became visible (${timing})`);
     assert.ok(shownAfter >= HIDDEN_AT_LEAST_MS, `visible already ${Math.round(shownAfter)} ms after creation (${timing})`);
     assert.ok(shownAfter <= SHOWN_BY_MS, `visible only ${Math.round(shownAfter)} ms after creation`);

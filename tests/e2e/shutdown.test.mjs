@@ -22,8 +22,8 @@ const ways = [
   {
     how: "the page's close request",
     async close({ page }) {
-      // The window goes away before the call could answer: do not wait for the reply.
-      await page.evaluate(`void window.__FW_IPC__.invoke("plugin:window|close", { label: "main" }).catch(() => {}); true`);
+      // The page may go away before DevTools answers: the exit is what counts.
+      page.evaluate(`void window.__FW_IPC__.invoke("plugin:window|close", { label: "main" }); true`).catch(() => {});
     },
   },
 ];

@@ -25,7 +25,7 @@ describe("start-up", { timeout: 90_000 }, () => {
     assert.equal(await display.x.wmName(windowId), MAIN_TITLE);
     const page = await program.connect("/index.html");
     try {
-      assert.equal(new URL(await page.evaluate("location.href")).origin, "vadrel://localhost");
+      assert.equal(await page.evaluate("location.href"), "vadrel://localhost/index.html");
     } finally {
       page.close();
     }

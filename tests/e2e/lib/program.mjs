@@ -9,6 +9,7 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { CdpSession, listTargets, waitForTarget } from "./cdp.mjs";
 import { groupMembers, processTree, startProcess } from "./processes.mjs";
+import { waitFor } from "./wait.mjs";
 
 const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), "../../..");
 
@@ -104,10 +105,23 @@ export async function launchProgram({ display, executable, args = [], devtools =
     /** Waits for the page target whose URL path is `pathname` (e.g. "/index.html"). */
     waitForPage: (pathname, options = {}) =>
       waitForTarget(port, matchesPath(pathname), { what: `page ${pathname}`, ...options }),
-    /** Opens a DevTools session on the page whose URL path is `pathname`. */
-    async connect(pathname, options = {}) {
-      const target = await waitForTarget(port, matchesPath(pathname), { what: `page ${pathname}`, ...options });
-      return CdpSession.connect(target.webSocketDebuggerUrl);
+    /**
+     * Opens a DevTools session on the page whose URL path is `pathname`, once that page
+     * has loaded with its call bridge.
+     */
+    async connect(pathname, { timeout = 15_000 } = {}) {
+      const target = await waitForTarget(port, matchesPath(pathname), { what: `page ${pathname}`, timeout });
+      const session = await CdpSession.connect(target.webSocketDebuggerUrl);
+      try {
+        await waitFor(`page ${pathname} loaded with its call bridge`, () => session.evaluate(`
+          new URL(location.href).pathname === ${JSON.stringify(pathname)}
+          && document.readyState === "complete" && typeof window.__FW_IPC__ === "object"`, { timeout: 2_000 }),
+        { timeout });
+      } catch (error) {
+        session.close();
+        throw error;
+      }
+      return session;
     },
     /** Ends the program (SIGTERM, then SIGKILL) and removes its temporary home. */
     async stop(limit = 5_000) {
