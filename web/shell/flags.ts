@@ -1,8 +1,12 @@
 // Page-wide values, fixed once when the page script is evaluated.
-import { isFrameworkPresent } from "../framework/core";
+import type {} from "../framework/core";
 
-/** True when the desktop framework's call bridge is present: the page runs in the program. */
-export const isDesktop: boolean = isFrameworkPresent();
+/**
+ * True when the desktop framework's call bridge is present: the page runs in the program.
+ * The same test as the framework's own, made here so that the main page loads none of the
+ * framework's modules before it needs them.
+ */
+export const isDesktop: boolean = typeof window.__FW_IPC__ === "object" && window.__FW_IPC__ !== null;
 
 /**
  * True in the configuration edition: the host's edition script sets `__PRALVEDOR`, and a

@@ -1,5 +1,4 @@
 // The host's answer to `portable_data_dir`, asked until the first answer arrives.
-import { invoke } from "../framework/core";
 import { isDesktop } from "./flags";
 
 let answer: { dir: string | null } | null = null;
@@ -14,6 +13,7 @@ export async function portableDataDir(): Promise<string | null> {
   if (answer) return answer.dir;
   let dir: string | null;
   try {
+    const { invoke } = await import("../framework/core");
     const reply = await invoke<unknown>("portable_data_dir");
     dir = typeof reply === "string" && reply !== "" ? reply : null;
   } catch {

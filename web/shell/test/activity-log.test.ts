@@ -100,6 +100,8 @@ describe("adding entries", () => {
     vi.advanceTimersByTime(1);
     expect(writes.count()).toBe(1);
     expect(storedLog()?.items.map((e) => e.m)).toEqual(["one", "two", "three"]);
+    vi.advanceTimersByTime(5000);
+    expect(writes.count()).toBe(1);
   });
 
   it("writes an error at once and cancels the pending write", async () => {

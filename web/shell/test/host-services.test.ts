@@ -7,7 +7,7 @@ const host = vi.hoisted(() => ({
   listen: vi.fn<(event: string, handler: (e: { payload: unknown }) => void) => Promise<() => void>>(),
 }));
 
-vi.mock("../../framework/core", () => ({ isFrameworkPresent: () => true, invoke: host.invoke }));
+vi.mock("../../framework/core", () => ({ invoke: host.invoke }));
 vi.mock("../../framework/window", () => ({ getCurrentWindow: () => ({ setTitle: host.setTitle }) }));
 vi.mock("../../framework/event", () => ({ listen: host.listen }));
 vi.mock("../../framework/fs", () => ({}));
@@ -27,6 +27,8 @@ function deferred<T>() {
 
 async function freshModules() {
   vi.resetModules();
+  // The host's call bridge object is what tells the page it runs in the program.
+  (window as { __FW_IPC__?: unknown }).__FW_IPC__ = {};
   host.invoke.mockReset();
   host.setTitle.mockReset();
   host.listen.mockReset();
@@ -59,7 +61,7 @@ describe("portableDataDir", () => {
     const replies = [deferred<unknown>(), deferred<unknown>(), deferred<unknown>()];
     replies.forEach((r) => host.invoke.mockReturnValueOnce(r.promise));
     const calls = [portableDataDir(), portableDataDir(), portableDataDir()];
-    expect(host.invoke).toHaveBeenCalledTimes(3);
+    await vi.waitFor(() => expect(host.invoke).toHaveBeenCalledTimes(3));
 
     replies[0]!.reject("falhou");
     await expect(calls[0]).resolves.toBeNull();

@@ -2,7 +2,7 @@
 import { describe, expect, it, vi } from "vitest";
 
 const invoke = vi.hoisted(() => vi.fn());
-vi.mock("../../framework/core", () => ({ isFrameworkPresent: () => false, invoke }));
+vi.mock("../../framework/core", () => ({ invoke }));
 
 describe("outside the desktop program", () => {
   it("answers null for the portable folder and sets no title, without asking", async () => {
