@@ -1,0 +1,215 @@
+#include "single_instance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fw {
+
+namespace {
+
+// A connection that has not sent a whole message by then is dropped.
+constexpr int kIncompleteMessageTimeoutMs = 10000;
+constexpr qint64 kReadChunkBytes = 64 * 1024;
+
+QString userId() {
+#ifdef _WIN32
+    return qEnvironmentVariable("USERNAME");
+#else
+    return QString::number(::getuid());
+#endif
+}
+
+struct Endpoint {
+    QString serverName;
+    QString lockPath;
+};
+
+Endpoint endpointFor(const SingleInstanceOptions& options) {
+    if (options.serverName) {
+        const QString name = QString::fromStdString(*options.serverName);
+        if (QDir::isAbsolutePath(name)) return {name, name + ".lock"};
+        return {name, QDir::tempPath() + '/' + name + ".lock"};
+    }
+    const QString base = QString::fromStdString(options.appId) + '-' + userId();
+#ifdef _WIN32
+    // The pipe carries the user in its name; the lock lives in the user's own temp folder.
+    return {base, QDir::tempPath() + '/' + base + ".lock"};
+#else
+    // The per-user runtime folder is the user's alone, so nobody else can put a socket of
+    // that name in our way.
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    return {dir + '/' + base + ".sock", dir + '/' + base + ".lock"};
+#endif
+}
+
+std::vector<std::string> launchArguments() {
+    std::vector<std::string> args;
+    for (const QString& arg : QCoreApplication::arguments()) args.push_back(arg.toStdString());
+    return args;
+}
+
+void endProcessNow(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+}  // namespace
+
+namespace detail {
+
+HandOver handOverToInstance(const std::string& serverName, const std::string& frame,
+                            int connectTimeoutMs, int ackTimeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(serverName));
+    if (!socket.waitForConnected(connectTimeoutMs)) {
+        const auto error = socket.error();
+        if (error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError)
+            return HandOver::NoInstance;
+        return HandOver::Failed;
+    }
+
+#ifdef _WIN32
+    // The running instance may then bring its window to the foreground.
+    AllowSetForegroundWindow(ASFW_ANY);
+#endif
+
+    if (socket.write(frame.data(), static_cast<qint64>(frame.size())) != static_cast<qint64>(frame.size()))
+        return HandOver::Failed;
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(ackTimeoutMs)) return HandOver::Failed;
+
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(ackTimeoutMs)) return HandOver::Failed;
+    char ack = 0;
+    if (socket.read(&ack, 1) != 1 || ack != kInstanceMessageAck) return HandOver::Failed;
+    socket.disconnectFromServer();
+    return HandOver::Delivered;
+}
+
+}  // namespace detail
+
+SingleInstance::SingleInstance(Callback callback, SingleInstanceOptions options)
+    : m_callback(std::move(callback)), m_options(std::move(options)) {
+    if (!m_options.exitProcess) m_options.exitProcess = endProcessNow;
+    const Endpoint endpoint = endpointFor(m_options);
+    m_serverName = endpoint.serverName.toStdString();
+    m_lockPath = endpoint.lockPath.toStdString();
+}
+
+SingleInstance::~SingleInstance() = default;
+
+Result<void> SingleInstance::start(const AppHandle& app) {
+    m_app = app;
+    InstanceMessage message;
+    message.args = m_options.args ? *m_options.args : launchArguments();
+    message.cwd = m_options.cwd ? *m_options.cwd : QDir::currentPath().toStdString();
+    auto frame = encodeInstanceMessage(message);
+    if (!frame) return error("single instance: " + frame.error());
+
+    const auto handOver = [&] {
+        return detail::handOverToInstance(m_serverName, frame.value(), m_options.connectTimeoutMs,
+                                          m_options.ackTimeoutMs);
+    };
+    const auto endAfterHandOver = [&](detail::HandOver result) -> std::optional<Result<void>> {
+        if (result == detail::HandOver::Delivered) {
+            m_options.exitProcess(0);
+            return Result<void>{};
+        }
+        if (result == detail::HandOver::Failed)
+            return Result<void>{error("single instance: the running instance did not take this launch's arguments")};
+        return std::nullopt;
+    };
+
+    if (auto done = endAfterHandOver(handOver())) return *done;
+
+    // Launches racing for the name take turns here: the first listens, the others find it
+    // when they connect again. Without the lock (it cannot be made) we still go on.
+    QLockFile lock(QString::fromStdString(m_lockPath));
+    lock.tryLock(m_options.lockTimeoutMs);
+    if (auto done = endAfterHandOver(handOver())) return *done;
+
+    // Nobody answers on the name: what is left there belongs to an instance that crashed.
+    const QString name = QString::fromStdString(m_serverName);
+    QLocalServer::removeServer(name);
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(name)) {
+        const std::string reason = m_server->errorString().toStdString();
+        m_server.reset();
+        return error("single instance: cannot listen on " + m_serverName + ": " + reason);
+    }
+    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(),
+                     [this] { acceptConnections(); });
+    return {};
+}
+
+void SingleInstance::acceptConnections() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) serve(socket);
+}
+
+void SingleInstance::serve(QLocalSocket* socket) {
+    socket->setReadBufferSize(kReadChunkBytes);
+    auto reader = std::make_shared<InstanceMessageReader>();
+
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    deadline->start(kIncompleteMessageTimeoutMs);
+
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, reader, deadline] {
+        while (reader->status() == InstanceMessageReader::Status::NeedMore && socket->bytesAvailable() > 0) {
+            const QByteArray chunk = socket->read(kReadChunkBytes);
+            reader->feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+        }
+        switch (reader->status()) {
+        case InstanceMessageReader::Status::NeedMore:
+            return;
+        case InstanceMessageReader::Status::Invalid:
+            deadline->stop();
+            socket->abort();
+            socket->deleteLater();
+            return;
+        case InstanceMessageReader::Status::Complete:
+            if (!deadline->isActive()) return;  // already delivered
+            deadline->stop();
+            socket->write(&kInstanceMessageAck, 1);
+            socket->flush();
+            socket->disconnectFromServer();
+            deliver(reader->message());
+            return;
+        }
+    });
+}
+
+void SingleInstance::deliver(const InstanceMessage& message) {
+    // A failing callback must not take the running instance down with it.
+    try {
+        m_callback(m_app, message.args, message.cwd);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "single instance: handling a further launch failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "single instance: handling a further launch failed\n");
+    }
+}
+
+}  // namespace fw

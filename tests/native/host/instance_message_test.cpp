@@ -1,0 +1,111 @@
+#include "framework/instance_message.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fw::InstanceMessage;
+using fw::InstanceMessageReader;
+using Status = InstanceMessageReader::Status;
+
+std::string headerOnly(std::uint32_t n) {
+    return {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
+}
+
+std::string frameOf(std::string_view body) {
+    return headerOnly(static_cast<std::uint32_t>(body.size())) + std::string(body);
+}
+
+class RoundTrip : public ::testing::TestWithParam<InstanceMessage> {};
+
+TEST_P(RoundTrip, encodedFrameReadsBackWholeAndByteByByte) {
+    const auto frame = fw::encodeInstanceMessage(GetParam());
+    ASSERT_TRUE(frame.ok()) << frame.error();
+
+    InstanceMessageReader whole;
+    ASSERT_EQ(whole.feed(frame.value()), Status::Complete);
+    EXPECT_EQ(whole.message(), GetParam());
+
+    InstanceMessageReader bytewise;
+    for (std::size_t i = 0; i + 1 < frame.value().size(); ++i)
+        ASSERT_EQ(bytewise.feed(frame.value().substr(i, 1)), Status::NeedMore) << "at byte " << i;
+    ASSERT_EQ(bytewise.feed(frame.value().substr(frame.value().size() - 1)), Status::Complete);
+    EXPECT_EQ(bytewise.message(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, RoundTrip,
+    ::testing::Values(InstanceMessage{{"/usr/bin/vadrel-pralvedor"}, "/home/ana"},
+                      InstanceMessage{{"C:\\Programas\\vadrel.exe", "legendas ópera.srt", "--x", ""}, "C:\\Users\\Zé"},
+                      InstanceMessage{{"prog", "quote\" back\\slash", "line\nfeed", "\t"}, ""}));
+
+TEST(InstanceMessageEncode, invalidUtf8InAnArgumentIsReplacedNotFatal) {
+    const auto frame = fw::encodeInstanceMessage({{"prog", "caf\xE9.srt"}, "/"});
+    ASSERT_TRUE(frame.ok());
+    InstanceMessageReader reader;
+    ASSERT_EQ(reader.feed(frame.value()), Status::Complete);
+    EXPECT_EQ(reader.message().args.at(1), "caf\xEF\xBF\xBD.srt");
+}
+
+TEST(InstanceMessageEncode, argumentsPastTheBoundAreRefused) {
+    const InstanceMessage big{{"prog", std::string(fw::kInstanceMessageMaxBodyBytes, 'a')}, "/"};
+    EXPECT_FALSE(fw::encodeInstanceMessage(big).ok());
+}
+
+TEST(InstanceMessageReader, truncatedFrameWaitsForMore) {
+    const auto frame = fw::encodeInstanceMessage({{"prog", "a.srt"}, "/"}).value();
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{4}, frame.size() - 1}) {
+        InstanceMessageReader reader;
+        EXPECT_EQ(reader.feed(frame.substr(0, cut)), Status::NeedMore) << "cut at " << cut;
+    }
+}
+
+TEST(InstanceMessageReader, oversizedOrZeroLengthIsRefusedFromTheHeaderAlone) {
+    for (const std::uint32_t n : {std::uint32_t{0}, static_cast<std::uint32_t>(fw::kInstanceMessageMaxBodyBytes + 1),
+                                  std::uint32_t{0xFFFFFFFF}}) {
+        InstanceMessageReader reader;
+        EXPECT_EQ(reader.feed(headerOnly(n)), Status::Invalid) << n;
+        EXPECT_EQ(reader.feed("more"), Status::Invalid);
+    }
+}
+
+TEST(InstanceMessageReader, bytesPastTheFrameMakeItInvalid) {
+    InstanceMessageReader reader;
+    EXPECT_EQ(reader.feed(fw::encodeInstanceMessage({{"prog"}, "/"}).value() + "x"), Status::Invalid);
+}
+
+TEST(InstanceMessageReader, moreBytesAfterACompleteFrameMakeItInvalid) {
+    InstanceMessageReader reader;
+    ASSERT_EQ(reader.feed(fw::encodeInstanceMessage({{"prog"}, "/"}).value()), Status::Complete);
+    EXPECT_EQ(reader.feed("x"), Status::Invalid);
+}
+
+struct BadBody {
+    const char* name;
+    std::string body;
+};
+
+class MalformedBody : public ::testing::TestWithParam<BadBody> {};
+
+TEST_P(MalformedBody, isRefused) {
+    EXPECT_FALSE(fw::decodeInstanceMessageBody(GetParam().body).ok());
+    InstanceMessageReader reader;
+    EXPECT_EQ(reader.feed(frameOf(GetParam().body)), Status::Invalid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MalformedBody,
+    ::testing::Values(BadBody{"notJson", "hello"}, BadBody{"truncatedJson", R"({"args":["prog"],"cwd":"/)"},
+                      BadBody{"array", R"([["prog"],"/"])"}, BadBody{"argsText", R"({"args":"prog","cwd":"/"})"},
+                      BadBody{"argsEmpty", R"({"args":[],"cwd":"/"})"},
+                      BadBody{"argNumber", R"({"args":["prog",1],"cwd":"/"})"},
+                      BadBody{"argNull", R"({"args":["prog",null],"cwd":"/"})"},
+                      BadBody{"cwdNumber", R"({"args":["prog"],"cwd":5})"},
+                      BadBody{"cwdMissing", R"({"args":["prog"]})"}, BadBody{"argsMissing", R"({"cwd":"/"})"},
+                      BadBody{"extraMember", R"({"args":["prog"],"cwd":"/","run":"rm"})"},
+                      BadBody{"invalidUtf8", "{\"args\":[\"\xFF\"],\"cwd\":\"/\"}"},
+                      BadBody{"trailingGarbage", R"({"args":["prog"],"cwd":"/"} {})"},
+                      BadBody{"deepNesting", std::string(100000, '[') + std::string(100000, ']')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
