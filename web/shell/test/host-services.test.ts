@@ -7,7 +7,6 @@ const host = vi.hoisted(() => ({
   listen: vi.fn<(event: string, handler: (e: { payload: unknown }) => void) => Promise<() => void>>(),
 }));
 
-vi.mock("../../framework/core", () => ({ invoke: host.invoke }));
 vi.mock("../../framework/window", () => ({ getCurrentWindow: () => ({ setTitle: host.setTitle }) }));
 vi.mock("../../framework/event", () => ({ listen: host.listen }));
 vi.mock("../../framework/fs", () => ({}));
@@ -27,8 +26,8 @@ function deferred<T>() {
 
 async function freshModules() {
   vi.resetModules();
-  // The host's call bridge object is what tells the page it runs in the program.
-  (window as { __FW_IPC__?: unknown }).__FW_IPC__ = {};
+  // A stand-in for the host's call bridge: its presence tells the page it runs in the program.
+  (window as { __FW_IPC__?: unknown }).__FW_IPC__ = { invoke: host.invoke, registerHandler: () => 1, unregisterHandler: () => {} };
   host.invoke.mockReset();
   host.setTitle.mockReset();
   host.listen.mockReset();
@@ -53,7 +52,7 @@ describe("portableDataDir", () => {
     await expect(portableDataDir()).resolves.toBe(expected);
     await expect(portableDataDir()).resolves.toBe(expected);
     expect(host.invoke).toHaveBeenCalledTimes(1);
-    expect(host.invoke).toHaveBeenCalledWith("portable_data_dir");
+    expect(host.invoke).toHaveBeenCalledWith("portable_data_dir", {});
   });
 
   it("asks once per caller until the first answer, and a failure is replaced by later answers", async () => {
