@@ -4,6 +4,9 @@
 
 #ifdef _WIN32
 #include <mutex>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <cerrno>
