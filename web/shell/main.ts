@@ -4,7 +4,10 @@
 import { startLog } from "./activity-log";
 import { appName, appVersion, isDesktop, platformPlace } from "./flags";
 import "./loggers";
+import { startConfigEdition } from "../projection/config-edition";
+import { projectionOutput } from "../projection/presentation-view";
 import { loadActiveProfile } from "../projection/profile";
+import { closeProjectionAtPageHide, destroyLeftoverProjection } from "../projection/projection-window";
 import { bridgeProjectionLog } from "./projection-log-bridge";
 import { portableDataDir } from "./portable-dir";
 import { loadSettings, saveSettings } from "./settings";
@@ -34,6 +37,13 @@ saveSettings();
 
 if (isDesktop) document.body.classList.add("desktop");
 
+void destroyLeftoverProjection();
+
 void portableDataDir().then((dir) => {
   if (dir) appLabel(dir);
 });
+
+closeProjectionAtPageHide(projectionOutput);
+
+// The launcher comes before the configuration screen once it exists.
+void startConfigEdition();

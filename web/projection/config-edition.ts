@@ -1,0 +1,162 @@
+// The one screen of this edition: the presentation view in configuration mode on the
+// sample subtitles, with the panel and, when there is another monitor, the projection.
+
+import { confirmDialog } from "../shell/dialogs";
+import { isDesktop } from "../shell/flags";
+import { flash } from "../shell/flash";
+import { frameworkModules } from "../shell/framework-modules";
+import { screenLog } from "../shell/loggers";
+import { saveSettings, settings } from "../shell/settings";
+import { setWindowTitle } from "../shell/window-title";
+import { buildConfigPanel, configPanel } from "./config-panel";
+import { firstOtherMonitor, type MonitorInfo } from "./monitors";
+import {
+  openPresentation,
+  presenting,
+  presentationMenu,
+  refreshPresentation,
+  screenState,
+  setConfigMode,
+  setPresentationTitle,
+  setViewTestMode,
+  toggleProjLayer,
+} from "./presentation-view";
+import { activateProfile, CONFIG_PROFILE_NAME, newProfile, type ProfileArea } from "./profile";
+import { openProjection, type ProjectionOutput } from "./projection-window";
+import { stepsFromText } from "./steps";
+
+/** The edition's name: the main window's title for the whole run. */
+export const EDITION_TITLE = "Vadrel Pralvedor";
+
+/** The built-in sample text: three subtitles of one, two and three lines. */
+export const sampleText = [
+  "Ó Tolmira, não me deixes!",
+  "",
+  "- O amor é um pássaro rebelde",
+  "- que ninguém consegue prender!",
+  "",
+  "Lá vem ela, a cigana mais bela,",
+  "com a flor vermelha na mão:",
+  "ai de quem lhe cair no coração!",
+  "",
+].join("\n");
+
+/** The quit question. */
+export const QUIT_QUESTION =
+  "Sair do Vadrel Pralvedor?\n\nA configuração fica neste computador: da próxima vez, continua daqui. Para a enviar à Vadrel, use antes Gravar configuração…";
+
+const PROJECTION_FAILED = "Não foi possível abrir a projeção no segundo ecrã";
+
+let busy = false;
+let projectionMonitorNow: MonitorInfo | null = null;
+
+/** True while the presentation is being opened (from the monitor lookup to the projection window). */
+export function presentationBusy(): boolean {
+  return busy;
+}
+
+/** The monitor the projection window was opened on, or null. */
+export function projectionMonitor(): MonitorInfo | null {
+  return projectionMonitorNow;
+}
+
+/** Asks the framework to close the page's own window. */
+export async function closeMainWindow(): Promise<void> {
+  if (!isDesktop) return;
+  const { window } = await frameworkModules();
+  await window.getCurrentWindow().close();
+}
+
+/** The quit question; closes the window on "Sair". Always false: the panel stays open. */
+export async function askQuit(): Promise<boolean> {
+  const leave = await confirmDialog(QUIT_QUESTION, { okText: "Sair", cancelText: "Continuar" });
+  // Not awaited: the close handling takes over from here.
+  if (leave) void closeMainWindow();
+  else refreshPresentation();
+  return false;
+}
+
+function errorMessage(error: unknown): string {
+  if (error instanceof Error && error.message) return error.message;
+  if (error && typeof error === "object" && "message" in error && (error as { message: unknown }).message) {
+    return String((error as { message: unknown }).message);
+  }
+  return String(error);
+}
+
+async function openOnOtherMonitor(): Promise<ProjectionOutput | null> {
+  try {
+    const monitor = await firstOtherMonitor();
+    if (!monitor) return null;
+    const output = await openProjection(monitor);
+    projectionMonitorNow = monitor;
+    return output;
+  } catch (error) {
+    screenLog.fail(PROJECTION_FAILED, error);
+    flash(`${PROJECTION_FAILED}: ${errorMessage(error)}`);
+    return null;
+  }
+}
+
+function storeArea(area: ProfileArea): void {
+  settings.projArea = area;
+  saveSettings();
+  configPanel()?.dirty();
+}
+
+function storeGrid(grid: number): void {
+  settings.projGrid = grid;
+  saveSettings();
+  configPanel()?.dirty();
+}
+
+/** Opens the presentation view on a text; nothing while a view is open or one is being opened. */
+export async function presentText(text: string, name: string): Promise<void> {
+  if (presenting() || busy) return;
+  const slides = stepsFromText(text);
+  busy = true;
+  let output: ProjectionOutput | null;
+  try {
+    output = await openOnOtherMonitor();
+  } finally {
+    busy = false;
+  }
+  openPresentation({
+    slides,
+    title: name,
+    output,
+    profile: settings.profile,
+    mode: settings.presMode,
+    config: buildConfigPanel,
+    onConfig: () => {
+      if (!screenState().test) toggleProjLayer("test");
+    },
+    beforeConfigClose: askQuit,
+    onArea: storeArea,
+    onGrid: storeGrid,
+    actions: {
+      // The panel, which C would open, is always open.
+      area: () => {},
+      debug: () => toggleProjLayer("debug"),
+      test: () => toggleProjLayer("test"),
+    },
+  });
+  presentationMenu()?.setPresenting(true);
+}
+
+/** Enters the configuration screen: the profile "Configuração", the preview, the panel, the grid. */
+export async function startConfigEdition(): Promise<void> {
+  document.body.classList.add("pralvedor");
+  document.title = EDITION_TITLE;
+  void setWindowTitle(EDITION_TITLE);
+  if (!Object.prototype.hasOwnProperty.call(settings.profiles, CONFIG_PROFILE_NAME)) {
+    settings.profiles[CONFIG_PROFILE_NAME] = newProfile();
+  }
+  activateProfile(CONFIG_PROFILE_NAME);
+  await presentText(sampleText, CONFIG_PROFILE_NAME);
+  if (!presenting()) return;
+  setPresentationTitle(EDITION_TITLE);
+  setViewTestMode(true);
+  presentationMenu()?.setTestMode(true);
+  await setConfigMode(true);
+}

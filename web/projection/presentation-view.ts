@@ -1,0 +1,327 @@
+// The presentation view: the overlay with the live preview of the projection screen, its
+// configuration mode, its footer messages, and the screen state that every subtitle screen
+// shows.
+
+import "./presentation-view.css";
+import { routeFlashToPresentation, flash } from "../shell/flash";
+import { presLog } from "../shell/loggers";
+import { overflowingSteps, renderOverflowSummary, resetFitMeasure } from "./fit-measure";
+import { connectProfileView, type ProfileArea } from "./profile";
+import { buildPresentationTree, type PresentationElements } from "./presentation-dom";
+import { wirePreviewEditing, type PresentationActions } from "./preview-editing";
+import type { ProjectionOutput } from "./projection-window";
+import { selectedSample } from "./sample-subtitles";
+import {
+  applyScreenStyle,
+  buildPayload,
+  initialScreenState,
+  mergeScreenState,
+  subtitleFontNow,
+  type ScreenState,
+  type ScreenStatePatch,
+} from "./screen-state";
+import { countedSteps, type PresentationMode, type Step } from "./steps";
+import { markOverflowLines, watchOverflow } from "./subtitle-screen";
+import { screenHtml } from "./subtitle-markup";
+
+/** The configuration panel's handle. */
+export interface PanelHandle {
+  /** Fills the fields from the screen state and the settings, then copies into the profile. */
+  sync(): void;
+  /** Copies the live values into the active profile when they differ. */
+  dirty(): void;
+}
+
+/** The native menu's side that the view drives. */
+export interface PresentationMenu {
+  setPresenting(on: boolean): void;
+  setTestMode(on: boolean): void;
+  setChecked(id: string, on: boolean): void;
+}
+
+/** What opens the view. */
+export interface PresentationOptions {
+  slides: Step[];
+  title: string;
+  profile: string;
+  output: ProjectionOutput | null;
+  mode?: string;
+  config?: (container: HTMLElement) => PanelHandle;
+  onConfig?: (on: boolean) => void;
+  beforeConfigClose?: () => Promise<boolean>;
+  onArea?: (area: ProfileArea) => void;
+  onGrid?: (grid: number) => void;
+  actions?: PresentationActions;
+}
+
+interface PresentationState {
+  els: PresentationElements;
+  all: Step[];
+  slides: Step[];
+  over: Step[];
+  overKey: string | null;
+  mode: PresentationMode;
+  profile: string;
+  testMode: boolean;
+  config: boolean;
+  panel: PanelHandle | null;
+  black: boolean;
+  output: ProjectionOutput | null;
+  options: PresentationOptions;
+}
+
+/** How long a footer message stays. */
+export const FOOTER_MESSAGE_MS = 3500;
+
+const screen: ScreenState = initialScreenState();
+let view: PresentationState | null = null;
+let menu: PresentationMenu | null = null;
+let messageTimer: ReturnType<typeof setTimeout> | undefined;
+
+/** The current screen state. */
+export function screenState(): ScreenState {
+  return screen;
+}
+
+/** True while the view is open. */
+export function presenting(): boolean {
+  return view !== null;
+}
+
+/** True while the view is open and in configuration mode. */
+export function configMode(): boolean {
+  return view !== null && view.config;
+}
+
+/** The view's test-mode flag; false without a view. */
+export function testMode(): boolean {
+  return view !== null && view.testMode;
+}
+
+/** The view's projection output; null without a view. */
+export function projectionOutput(): ProjectionOutput | null {
+  return view?.output ?? null;
+}
+
+/** Connects the native menu once it is built (null disconnects it). */
+export function setPresentationMenu(handle: PresentationMenu | null): void {
+  menu = handle;
+}
+
+/** The header's output line. */
+export function outputLine(output: { name: string } | null, profile: string): string {
+  const where = output ? `a projetar em ${output.name}` : "neste ecrã";
+  return profile ? `${where} · perfil ${profile}` : where;
+}
+
+function writeOutputLine(v: PresentationState): void {
+  v.els.pout.textContent = outputLine(v.output, v.profile);
+}
+
+function overflowKey(): string {
+  const { font, weight } = subtitleFontNow();
+  return JSON.stringify([screen.area, font, weight]);
+}
+
+function draw(v: PresentationState): void {
+  const { els } = v;
+  if (!v.config) {
+    const key = overflowKey();
+    if (key !== v.overKey) {
+      v.overKey = key;
+      v.over = overflowingSteps(v.all, screen.area);
+      renderOverflowSummary(els.pov, v.slides, v.over);
+    }
+  }
+  const blackShown = v.config ? false : v.black;
+  els.el.classList.toggle("black", blackShown);
+  els.el.classList.toggle("config", v.config);
+
+  const html = blackShown || !v.config ? "" : screenHtml(selectedSample());
+  // Screen HTML is built from escaped text by the markup module.
+  els.ptx.innerHTML = html;
+  applyScreenStyle(els.screen, screen);
+  markOverflowLines(els.screen);
+
+  const a = els.area.style;
+  a.left = `${screen.area.l}%`;
+  a.right = `${screen.area.r}%`;
+  a.top = `${screen.area.t}%`;
+  a.bottom = `${screen.area.b}%`;
+
+  if (v.output) v.output.send(buildPayload(screen, { html, black: blackShown }, subtitleFontNow(), v.output.name));
+
+  els.gridBox.classList.toggle("off", !screen.test);
+  const percent = Math.round(screen.grid * 100);
+  els.gridInput.value = String(percent);
+  els.gridValue.textContent = `${percent}%`;
+}
+
+function redrawAndSync(v: PresentationState): void {
+  draw(v);
+  v.panel?.sync();
+}
+
+/** Opens the view on a list of steps; does nothing while a view is open. */
+export function openPresentation(options: PresentationOptions): void {
+  if (view) return;
+  const els = buildPresentationTree();
+  document.body.append(els.el);
+  watchOverflow(els.screen);
+
+  const mode: PresentationMode = options.mode === "ppt" ? "ppt" : "rurov";
+  const v: PresentationState = {
+    els,
+    all: options.slides,
+    slides: countedSteps(options.slides, mode),
+    over: [],
+    overKey: null,
+    mode,
+    profile: options.profile,
+    testMode: false,
+    config: false,
+    panel: null,
+    black: true,
+    output: options.output,
+    options,
+  };
+  view = v;
+
+  document.fonts?.addEventListener?.("loadingdone", () => {
+    if (view !== v) return;
+    v.overKey = null;
+    resetFitMeasure();
+    if (!v.config) draw(v);
+  });
+
+  renderOverflowSummary(els.pov, v.slides, v.over);
+  els.pti.textContent = options.title;
+  writeOutputLine(v);
+  routeFlashToPresentation(presentationMessage);
+
+  wirePreviewEditing({
+    els,
+    configMode,
+    setConfigMode,
+    updateScreenState,
+    screenState,
+    redraw: () => draw(v),
+    onArea: (area) => v.options.onArea?.(area),
+    onGrid: (grid) => v.options.onGrid?.(grid),
+    actions: options.actions ?? null,
+  });
+
+  if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+  els.el.focus();
+
+  const modeName = mode === "ppt" ? "PowerPoint" : "RUROV";
+  const where = v.output ? ` · projeção em ${v.output.name}` : " · projeção nesta janela";
+  presLog.info(`Apresentação iniciada: ${options.title} · modo ${modeName} · ${v.slides.length} passos${where}`);
+
+  draw(v);
+}
+
+/** Sets the bold title at the left of the header. */
+export function setPresentationTitle(text: string): void {
+  if (view) view.els.title.textContent = text;
+}
+
+/** Turns configuration mode on or off; leaving asks `beforeConfigClose` first. */
+export async function setConfigMode(on: boolean): Promise<void> {
+  const v = view;
+  if (!v || v.config === on) return;
+  if (!on && v.options.beforeConfigClose) {
+    const leave = await v.options.beforeConfigClose();
+    if (!leave) {
+      v.els.el.focus();
+      return;
+    }
+  }
+  if (view !== v || v.config === on) return;
+  v.config = on;
+  if (on && !v.panel && v.options.config) v.panel = v.options.config(v.els.pconf);
+  draw(v);
+  v.options.onConfig?.(on);
+  v.els.el.focus();
+}
+
+/** Sets the view's test-mode flag and rewrites the header's output line. */
+export function setViewTestMode(on: boolean): void {
+  if (!view) return;
+  view.testMode = on;
+  writeOutputLine(view);
+}
+
+/** Redraws, brings the panel up to date and gives the keyboard to the view. */
+export function refreshPresentation(): void {
+  if (!view) return;
+  redrawAndSync(view);
+  view.els.el.focus();
+}
+
+/** Sets the profile name of the header. */
+export function setProfileLabel(name: string): void {
+  if (!view) return;
+  view.profile = name;
+  writeOutputLine(view);
+}
+
+/** Changes what the screens show; with a view open, redraws it and brings the panel up to date. */
+export function updateScreenState(patch: ScreenStatePatch): void {
+  mergeScreenState(screen, patch);
+  if (view) redrawAndSync(view);
+}
+
+/** Makes an output the view's; without a view the output is closed. */
+export function setProjectionOutput(output: ProjectionOutput | null): void {
+  if (!view) {
+    void output?.close();
+    return;
+  }
+  view.output = output;
+  writeOutputLine(view);
+  redrawAndSync(view);
+}
+
+/** Shows a message in the footer for 3,500 ms; a new one replaces it. */
+export function presentationMessage(text: string): void {
+  if (!view) return;
+  const { pmsg } = view.els;
+  pmsg.textContent = text;
+  if (messageTimer !== undefined) clearTimeout(messageTimer);
+  messageTimer = setTimeout(() => {
+    messageTimer = undefined;
+    pmsg.textContent = "";
+  }, FOOTER_MESSAGE_MS);
+}
+
+/** The flash text of a layer switch. */
+export function layerMessage(which: "debug" | "test", on: boolean): string {
+  if (which === "debug") return `Contornos ${on ? "ligados" : "desligados"}`;
+  return `Grelha ${on ? "ligada" : "desligada"}`;
+}
+
+/** Switches the outlines ("debug") or the grid ("test"), ticks the menu and flashes the state. */
+export function toggleProjLayer(which: "debug" | "test"): void {
+  if (!view) return;
+  const on = !screen[which];
+  updateScreenState(which === "debug" ? { debug: on } : { test: on });
+  menu?.setChecked(which === "debug" ? "projDebug" : "projTest", on);
+  flash(layerMessage(which, on));
+}
+
+/** Brings the native menu up to the view's state once the menu is built. */
+export function syncPresentationMenu(): void {
+  if (!menu || !view) return;
+  menu.setPresenting(true);
+  menu.setTestMode(view.testMode);
+  menu.setChecked("projTest", screen.test);
+  menu.setChecked("projDebug", screen.debug);
+}
+
+/** The connected native menu, or null. */
+export function presentationMenu(): PresentationMenu | null {
+  return menu;
+}
+
+connectProfileView({ updateScreenState, presenting, setProfileLabel, refreshPresentation });
