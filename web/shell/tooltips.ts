@@ -40,9 +40,8 @@ function fill(tip: HTMLDivElement, text: string, kind: string): void {
 
 function place(tip: HTMLDivElement, el: Element): void {
   const r = el.getBoundingClientRect();
-  // Layout size, not the box moved by the show transition.
-  const w = tip.offsetWidth;
-  const h = tip.offsetHeight;
+  // The show transition only moves the bubble, so its size is already final.
+  const { width: w, height: h } = tip.getBoundingClientRect();
   const below = r.top - h - GAP < EDGE;
   const top = below ? r.bottom + GAP : r.top - h - GAP;
   const centre = r.left + r.width / 2;
