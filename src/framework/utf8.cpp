@@ -2,35 +2,67 @@
 
 namespace fw {
 
-std::string lossyUtf8(std::string_view s) {
-    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = 0;
-        char32_t min = 0;
-        if (c < 0x80) { out.push_back(static_cast<char>(c)); ++i; continue; }
-        if (c >= 0xC2 && c <= 0xDF) { len = 2; min = 0x80; }
-        else if (c >= 0xE0 && c <= 0xEF) { len = 3; min = 0x800; }
-        else if (c >= 0xF0 && c <= 0xF4) { len = 4; min = 0x10000; }
-        bool valid = len != 0 && i + len <= s.size();
-        char32_t cp = valid ? (c & (0x7F >> len)) : 0;
-        for (std::size_t k = 1; valid && k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) valid = false;
-            else cp = (cp << 6) | (cc & 0x3F);
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Length of the valid sequence starting at `i`, or 0 with `invalid` set to the number of
+// bytes that form the maximal invalid part to replace.
+std::size_t validSequenceAt(std::string_view s, std::size_t i, std::size_t& invalid) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    invalid = 1;
+    if (b0 < 0x80) return 1;
+
+    std::size_t need = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        need = 1;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 2;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;  // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 3;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+
+    std::size_t seen = 1;
+    for (std::size_t k = 0; k < need; ++k) {
+        if (i + seen >= s.size()) {
+            invalid = seen;
+            return 0;
         }
-        if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
-        if (valid) {
-            out.append(s.substr(i, len));
+        const auto b = static_cast<unsigned char>(s[i + seen]);
+        const bool ok = k == 0 ? (b >= lo && b <= hi) : isContinuation(b);
+        if (!ok) {
+            invalid = seen;
+            return 0;
+        }
+        ++seen;
+    }
+    return seen;
+}
+
+}  // namespace
+
+std::string lossyUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t invalid = 0;
+        const std::size_t len = validSequenceAt(bytes, i, invalid);
+        if (len > 0) {
+            out.append(bytes.substr(i, len));
             i += len;
         } else {
-            out += kReplacement;
-            // Skip the lead byte and any continuation bytes that belonged to it.
-            ++i;
-            while (len > 1 && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i, --len;
+            out.append(kReplacement);
+            i += invalid;
         }
     }
     return out;

@@ -5,8 +5,8 @@
 
 namespace fw {
 
-// The text with every byte sequence that is not valid UTF-8 replaced by U+FFFD, so it
-// can travel as JSON.
+// The text with every maximal invalid UTF-8 sequence replaced by one U+FFFD (as the
+// usual lossy decoders do), so it can travel as JSON.
 std::string lossyUtf8(std::string_view bytes);
 
 }  // namespace fw

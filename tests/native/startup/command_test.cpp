@@ -45,7 +45,7 @@ TEST(Utf8, invalidSequencesBecomeReplacementCharacters) {
         {"Ecr\xC3\xA3", "Ecr\xC3\xA3"},
         {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
         {"\xC3", "\xEF\xBF\xBD"},
-        {"\xED\xA0\x80", "\xEF\xBF\xBD"},  // a lone surrogate
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a lone surrogate: each byte
         {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
         {"\xF0\x9F\x8E\xAD", "\xF0\x9F\x8E\xAD"},
     };
