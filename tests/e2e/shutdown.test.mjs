@@ -6,6 +6,7 @@ import {
   invokeOk,
   launchProgram,
   openProjection,
+  sleep,
   startDisplay,
   waitFor,
   waitForVisibleWindow,
@@ -15,7 +16,12 @@ const ways = [
   {
     how: "the window manager's close (Alt+F4)",
     async close({ display, windowId }) {
-      await display.x.activate(windowId);
+      // The key goes to the focused window: make sure that is main, and stays main.
+      await waitFor("main to keep the focus", async () => {
+        if ((await display.x.activeWindow()) !== windowId) await display.x.activate(windowId);
+        await sleep(200);
+        return (await display.x.activeWindow()) === windowId;
+      }, { timeout: 5_000 });
       await display.x.key("alt+F4");
     },
   },
@@ -61,7 +67,13 @@ describe("closing the main window", { timeout: 120_000 }, () => {
 
       await close({ display, windowId, page });
 
-      const { code, signal } = await program.waitExit(15_000);
+      const { code, signal } = await program.waitExit(15_000).catch(async (error) => {
+        const left = [];
+        for (const id of await display.x.search({ pid: program.pid, onlyVisible: true })) {
+          left.push(await display.x.wmName(id).catch(() => String(id)));
+        }
+        throw new Error(`${error.message}; windows still shown: ${JSON.stringify(left)}`);
+      });
       assert.deepEqual({ code, signal }, { code: 0, signal: null }, `stderr: ${program.stderr()}`);
       // The engine's helper processes end with it.
       await waitFor("the engine helpers to end", () => program.groupMembers().length === 0, { timeout: 5_000 });

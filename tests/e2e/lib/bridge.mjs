@@ -45,11 +45,21 @@ export function projectionWindowOptions({ x = 1920, y = 0, width = 1920, height 
 }
 
 /**
- * Opens the projection window from the main page's session the way the main page does:
- * create it hidden, show it, make it full screen. Resolves once all three answered.
+ * Opens the projection window on monitor B from the main page's session the way the main
+ * page does: replace one that exists, create it hidden, make it unfocusable, place it on
+ * the monitor's physical rectangle, show it, make it full screen. Resolves once every call
+ * has answered.
  */
-export async function openProjection(mainSession) {
-  await invokeOk(mainSession, "plugin:webview|create_webview_window", { options: projectionWindowOptions() });
-  await invokeOk(mainSession, "plugin:window|show", { label: "projection" });
-  await invokeOk(mainSession, "plugin:window|set_fullscreen", { label: "projection", value: true });
+export async function openProjection(mainSession, { x = 1920, y = 0, width = 1920, height = 1080 } = {}) {
+  const labels = await invokeOk(mainSession, "plugin:window|get_all_windows");
+  if (labels.includes("projection")) await invokeOk(mainSession, "plugin:window|destroy", { label: "projection" });
+  await invokeOk(mainSession, "plugin:webview|create_webview_window", {
+    options: projectionWindowOptions({ x, y, width, height }),
+  });
+  const call = (command, args) => invokeOk(mainSession, `plugin:window|${command}`, { label: "projection", ...args });
+  await call("set_focusable", { value: false });
+  await call("set_position", { value: { type: "Physical", x, y } });
+  await call("set_size", { value: { type: "Physical", width, height } });
+  await call("show");
+  await call("set_fullscreen", { value: true });
 }

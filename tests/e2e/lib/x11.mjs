@@ -89,6 +89,11 @@ export function x11(display) {
       return this.frameOf(Number(parent[1]));
     },
 
+    /** The window that has the window manager's focus, or null. */
+    async activeWindow() {
+      const out = await tool("xdotool", ["getactivewindow"], { allowFailure: true });
+      return out.trim() ? Number(out.trim()) : null;
+    },
     activate: (id) => xdotool("windowactivate", "--sync", String(id)),
     minimize: (id) => xdotool("windowminimize", "--sync", String(id)),
     /** Asks for a new size as a client would; the window manager may refuse part of it. */
