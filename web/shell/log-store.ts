@@ -22,9 +22,13 @@ export interface LogEntry {
 
 /** Storage key of the log (not through the settings store, which adds its own prefix). */
 export const LOG_STORAGE_KEY = "sulmeta.log";
+/** Most entries kept; a full storage keeps half of them. */
 export const LOG_MAX_ENTRIES = 2000;
+/** Stored entries older than this are dropped at the next start. */
 export const LOG_MAX_AGE_MS = 14 * 24 * 60 * 60 * 1000;
+/** Characters kept of an entry's detail. */
 export const LOG_DETAIL_LIMIT = 4000;
+/** Delay of the one pending save after an info or warn entry. */
 export const LOG_SAVE_DELAY_MS = 1500;
 
 const CATEGORIES: readonly LogCategory[] = ["pres", "screen", "file", "update", "app"];
