@@ -3,8 +3,8 @@
 //   node bench/bench.mjs PROGRAM [RUNS]
 import { resolve } from "node:path";
 import {
+  ensureProjection,
   launchProgram,
-  openProjection,
   sleep,
   startDisplay,
   visibleWindows,
@@ -64,6 +64,13 @@ async function inPageAndMemory(display) {
   try {
     const page = await run.connect("/index.html", { timeout: 30_000 });
     try {
+      await ensureProjection(page);
+      const projection = await run.connect("/projection.html");
+      projection.close();
+      // Let both pages finish their start-up before measuring.
+      await sleep(2_000);
+      const memory = treeMemory(run.pid);
+
       const roundTrips = await timeInPage(page, ROUND_TRIPS, `await window.__FW_IPC__.invoke("portable_data_dir");`);
       const asset = await page.evaluate(`new Promise((resolve, reject) => {
         const request = new XMLHttpRequest();
@@ -80,13 +87,6 @@ async function inPageAndMemory(display) {
         request.onerror = () => reject(new Error("the request failed"));
         request.send();
       });`);
-
-      await openProjection(page);
-      const projection = await run.connect("/projection.html");
-      await waitFor("the projection page to load", () => projection.evaluate(`document.readyState === "complete"`));
-      projection.close();
-      await sleep(2_000);
-      const memory = treeMemory(run.pid);
       return { roundTrips, asset, assetLoads, memory };
     } finally {
       page.close();

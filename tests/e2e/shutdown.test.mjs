@@ -3,9 +3,9 @@
 import assert from "node:assert/strict";
 import { after, afterEach, before, describe, it } from "node:test";
 import {
+  ensureProjection,
   invokeOk,
   launchProgram,
-  openProjection,
   sleep,
   startDisplay,
   waitFor,
@@ -59,7 +59,7 @@ describe("closing the main window", { timeout: 120_000 }, () => {
       program = await launchProgram({ display: display.display });
       const windowId = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
       page = await program.connect("/index.html");
-      await openProjection(page);
+      await ensureProjection(page);
       await program.waitForPage("/projection.html", { timeout: 10_000 });
       const labels = await invokeOk(page, "plugin:window|get_all_windows");
       assert.deepEqual([...labels].sort(), ["main", "projection"]);

@@ -1,4 +1,5 @@
 // Calls from a page to the host through the page's call bridge, driven over DevTools.
+import { waitFor } from "./wait.mjs";
 
 /**
  * Calls `command` with `args` through window.__FW_IPC__ in the page of `session`.
@@ -62,4 +63,21 @@ export async function openProjection(mainSession, { x = 1920, y = 0, width = 192
   await call("set_size", { value: { type: "Physical", width, height } });
   await call("show");
   await call("set_fullscreen", { value: true });
+}
+
+/**
+ * Makes sure a projection window is open. The main page opens one by itself when it starts
+ * on two monitors; opening a second one beside it would race with the page, which replaces
+ * any projection window it finds. Only when none appears within `wait` ms is one opened
+ * here. Resolves with who opened it: "page" or "harness".
+ */
+export async function ensureProjection(mainSession, { wait = 10_000 } = {}) {
+  const open = async () => (await invokeOk(mainSession, "plugin:window|get_all_windows")).includes("projection");
+  try {
+    await waitFor("the page's own projection window", open, { timeout: wait, interval: 50 });
+    return "page";
+  } catch {
+    await openProjection(mainSession);
+    return "harness";
+  }
 }
