@@ -40,24 +40,32 @@ describe("a failing context build", { timeout: 60_000 }, () => {
     await display?.stop();
   });
 
-  it("ends the program with exit code 101 and one line on standard error, showing no window", async () => {
-    const testsFolder = join(buildDir(), "tests/native");
-    const probe = process.env.VADREL_CONTEXT_PROBE ?? findProbe(testsFolder);
-    assert.ok(probe, `the test executable context-failure-probe is not built (looked under ${testsFolder})`);
+  const environments = [
+    { where: "in a user session", env: {} },
+    // As under cron, su or a container: Qt falls back to a folder of its own.
+    { where: "without a per-user runtime folder", env: { XDG_RUNTIME_DIR: undefined } },
+  ];
+  for (const { where, env } of environments) {
+    it(`ends the program with exit code 101 and one line on standard error, showing no window, ${where}`, async () => {
+      const testsFolder = join(buildDir(), "tests/native");
+      const probe = process.env.VADREL_CONTEXT_PROBE ?? findProbe(testsFolder);
+      assert.ok(probe, `the test executable context-failure-probe is not built (looked under ${testsFolder})`);
 
-    program = await launchProgram({ display: display.display, executable: probe, devtools: false });
-    const windowsSeen = new Set();
-    let ended = false;
-    const exit = program.waitExit(20_000).finally(() => (ended = true));
-    while (!ended) {
-      for (const id of await display.x.search({ pid: program.pid, onlyVisible: true })) windowsSeen.add(id);
-      await sleep(20);
-    }
-    const { code, signal } = await exit;
+      program = await launchProgram({ display: display.display, executable: probe, devtools: false, env });
+      const windowsSeen = new Set();
+      let ended = false;
+      const exit = program.waitExit(20_000).finally(() => (ended = true));
+      while (!ended) {
+        for (const id of await display.x.search({ pid: program.pid, onlyVisible: true })) windowsSeen.add(id);
+        await sleep(20);
+      }
+      const { code, signal } = await exit;
+      await program.stop();
 
-    assert.deepEqual({ code, signal }, { code: 101, signal: null });
-    const lines = program.stderr().split("\n").filter((line) => line.length > 0);
-    assert.equal(lines.length, 1, `standard error was: ${JSON.stringify(program.stderr())}`);
-    assert.deepEqual([...windowsSeen], []);
-  });
+      assert.deepEqual({ code, signal }, { code: 101, signal: null });
+      const lines = program.stderr().split("\n").filter((line) => line.length > 0);
+      assert.equal(lines.length, 1, `standard error was: ${JSON.stringify(program.stderr())}`);
+      assert.deepEqual([...windowsSeen], []);
+    });
+  }
 });

@@ -63,7 +63,8 @@ async function programEnvironment(home, display) {
 
 /**
  * Starts a program on `display` (":N"). With `devtools` (the default) the engine's DevTools
- * server listens on a free port. Resolves with the running program's handle.
+ * server listens on a free port; `env` adds to (or, with undefined values, removes from) its
+ * environment. Resolves with the running program's handle.
  */
 export async function launchProgram({ display, executable, args = [], devtools = true, env: extraEnv = {} }) {
   const path = executable ?? programPath();
@@ -71,7 +72,11 @@ export async function launchProgram({ display, executable, args = [], devtools =
   const env = await programEnvironment(home, display);
   const port = devtools ? await freePort() : undefined;
   if (port !== undefined) env.QTWEBENGINE_REMOTE_DEBUGGING = `127.0.0.1:${port}`;
-  Object.assign(env, extraEnv);
+  // A variable given as undefined is taken out of the environment.
+  for (const [key, value] of Object.entries(extraEnv)) {
+    if (value === undefined) delete env[key];
+    else env[key] = value;
+  }
 
   const startedAt = performance.now();
   const startedAtEpoch = Date.now();
