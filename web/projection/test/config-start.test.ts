@@ -1,0 +1,106 @@
+// The configuration screen's start on two monitors, with a projection window that fails,
+// and with a profile already stored.
+import { describe, expect, it, vi } from "vitest";
+import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
+import { prepareViewPage } from "./view-fixture";
+
+const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
+const B = { name: "B", position: { x: 1920, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
+
+interface Started {
+  bridge: FakeBridge;
+  edition: typeof import("../config-edition");
+  view: typeof import("../presentation-view");
+  log: typeof import("../../shell/activity-log");
+}
+
+async function start(here: typeof A, setup: (bridge: FakeBridge) => void = () => {}, storedSettings?: unknown): Promise<Started> {
+  vi.resetModules();
+  prepareViewPage();
+  if (storedSettings) localStorage.setItem("sulmeta.settings", JSON.stringify(storedSettings));
+  const bridge = installBridge("main");
+  bridge.answers.set("plugin:window|available_monitors", () => [A, B]);
+  bridge.answers.set("plugin:window|current_monitor", () => here);
+  bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
+  setup(bridge);
+  const settings = await import("../../shell/settings");
+  const profile = await import("../profile");
+  const edition = await import("../config-edition");
+  const view = await import("../presentation-view");
+  const log = await import("../../shell/activity-log");
+  settings.loadSettings();
+  profile.loadActiveProfile();
+  await edition.startConfigEdition();
+  return { bridge, edition, view, log };
+}
+
+const $ = <T extends Element = HTMLElement>(sel: string) => document.querySelector<T>(sel)!;
+const emittedProj = (bridge: FakeBridge) =>
+  bridge.calls.filter((c) => c.command === "plugin:event|emit_to" && c.args.event === "proj").map((c) => c.args.payload);
+
+describe("with two monitors", () => {
+  it.each([
+    ["main on A", A, B],
+    ["main on B", B, A],
+  ])("%s opens the projection on the other one and shows the sample there", async (_name, here, other) => {
+    const { bridge, edition, view } = await start(here);
+    const create = bridge.calls.find((c) => c.command === "plugin:webview|create_webview_window");
+    expect(create?.args.options).toMatchObject({ label: "projection", x: other.position.x, y: 0, width: 1920, height: 1080 });
+    expect(edition.projectionMonitor()).toMatchObject(other);
+    expect(view.projectionOutput()?.name).toBe(other.name);
+    expect($(".pout").textContent).toBe(`a projetar em ${other.name} · perfil Configuração`);
+    const sent = emittedProj(bridge) as { html: string; black: boolean; test: boolean }[];
+    expect(sent[0]).toMatchObject({ html: "", black: true, test: false });
+    expect(sent.at(-1)).toMatchObject({ black: false, test: true, html: $(".ptx").innerHTML });
+    expect(sent.at(-1)!.html).toContain("ninguém consegue prender!");
+  });
+});
+
+describe("when the projection window cannot be opened", () => {
+  it("logs and flashes the failure in the status bar, and opens the view without it", async () => {
+    const { bridge, edition, view, log } = await start(A, (b) =>
+      b.answers.set("plugin:webview|create_webview_window", () => {
+        throw "sem memória de vídeo";
+      }),
+    );
+    expect($("#msg").textContent).toBe("Não foi possível abrir a projeção no segundo ecrã: sem memória de vídeo");
+    const entry = log.logEntries().find((e) => e.c === "screen" && e.k === "error");
+    expect(entry?.m).toContain("Não foi possível abrir a projeção no segundo ecrã");
+    expect(view.presenting()).toBe(true);
+    expect(view.configMode()).toBe(true);
+    expect(view.projectionOutput()).toBeNull();
+    expect(edition.projectionMonitor()).toBeNull();
+    expect($(".pout").textContent).toBe("neste ecrã · perfil Configuração");
+    expect(edition.presentationBusy()).toBe(false);
+    expect(emittedProj(bridge)).toEqual([]);
+  });
+
+  it("treats a failed monitor query the same way", async () => {
+    const { view } = await start(A, (b) =>
+      b.answers.set("plugin:window|available_monitors", () => {
+        throw new Error("monitores indisponíveis");
+      }),
+    );
+    expect($("#msg").textContent).toBe("Não foi possível abrir a projeção no segundo ecrã: monitores indisponíveis");
+    expect(view.configMode()).toBe(true);
+  });
+});
+
+describe("with a stored profile Configuração", () => {
+  it("uses it as stored", async () => {
+    const mine = {
+      v: 2,
+      area: { l: 4, r: 4, t: 60, b: 5, v: "flex-end", s: 1.1 },
+      look: { bg: "#202020", fg: "#ffff00", shadow: 2 },
+      font: "source",
+      weight: 600,
+      grid: 0.25,
+      outline: { color: "#ff00ff", width: 6, style: "dotted" },
+    };
+    const { view } = await start(A, () => {}, { sv: 6, profile: "Predefinição", profiles: { Configuração: mine } });
+    expect(view.screenState()).toMatchObject({ area: mine.area, look: mine.look, grid: 0.25, outline: mine.outline });
+    expect(JSON.parse(localStorage.getItem("sulmeta.settings")!).profiles["Configuração"]).toEqual(mine);
+    expect(document.documentElement.style.getPropertyValue("--subw")).toBe("600");
+    expect($<HTMLSelectElement>(".pconf [data-k=font]").value).toBe("source");
+  });
+});
