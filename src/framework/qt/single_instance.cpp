@@ -110,14 +110,15 @@ HandOver handOverToInstance(const std::string& serverName, const std::string& fr
 SingleInstance::SingleInstance(Callback callback, SingleInstanceOptions options)
     : m_callback(std::move(callback)), m_options(std::move(options)) {
     if (!m_options.exitProcess) m_options.exitProcess = endProcessNow;
-    const Endpoint endpoint = endpointFor(m_options);
-    m_serverName = endpoint.serverName.toStdString();
-    m_lockPath = endpoint.lockPath.toStdString();
 }
 
 SingleInstance::~SingleInstance() = default;
 
 Result<void> SingleInstance::start(const AppHandle& app) {
+    // Worked out here, once the application object exists, not at registration.
+    const Endpoint endpoint = endpointFor(m_options);
+    m_serverName = endpoint.serverName.toStdString();
+    m_lockPath = endpoint.lockPath.toStdString();
     m_app = app;
     InstanceMessage message;
     message.args = m_options.args ? *m_options.args : launchArguments();
