@@ -8,7 +8,6 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
   nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev libgtest-dev
-  nodejs npm
   xvfb xauth x11-xserver-utils xdotool openbox imagemagick librsvg2-bin
   chromium minisign clang
 )
@@ -19,6 +18,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# Node.js and npm may come from elsewhere than Debian; Debian's are the fallback.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 if ((${#missing[@]})); then
   echo "Installing Debian packages: ${missing[*]}"
   sudo=""
