@@ -12,7 +12,7 @@ import { wirePreviewEditing, type PresentationActions } from "./preview-editing"
 import type { ProjectionOutput } from "./projection-window";
 import { selectedSample } from "./sample-subtitles";
 import {
-  applyScreenStyle,
+  styleScreen,
   buildPayload,
   initialScreenState,
   mergeScreenState,
@@ -68,6 +68,8 @@ interface PresentationState {
   black: boolean;
   output: ProjectionOutput | null;
   options: PresentationOptions;
+  /** The screen HTML last put into the live screen. */
+  html: string;
 }
 
 /** How long a footer message stays. */
@@ -91,6 +93,11 @@ export function presenting(): boolean {
 /** True while the view is open and in configuration mode. */
 export function configMode(): boolean {
   return view !== null && view.config;
+}
+
+/** Sets a screen element's style variables and state classes from the screen state. */
+export function applyScreenStyle(el: HTMLElement): void {
+  styleScreen(el, screen);
 }
 
 /** The view's test-mode flag; false without a view. */
@@ -138,9 +145,13 @@ function draw(v: PresentationState): void {
   els.el.classList.toggle("config", v.config);
 
   const html = blackShown || !v.config ? "" : screenHtml(selectedSample());
-  // Screen HTML is built from escaped text by the markup module.
-  els.ptx.innerHTML = html;
-  applyScreenStyle(els.screen, screen);
+  // Screen HTML is built from escaped text by the markup module. Rewriting the same text
+  // would only cost a new layout of the lines at every pointer step.
+  if (html !== v.html) {
+    els.ptx.innerHTML = html;
+    v.html = html;
+  }
+  applyScreenStyle(els.screen);
   markOverflowLines(els.screen);
 
   const a = els.area.style;
@@ -184,6 +195,7 @@ export function openPresentation(options: PresentationOptions): void {
     black: true,
     output: options.output,
     options,
+    html: "",
   };
   view = v;
 

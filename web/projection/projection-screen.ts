@@ -22,6 +22,9 @@ export interface ProjectionScreen {
 
 const SHADOW_CLASSES = ["sh0", "sh1", "sh2"] as const;
 
+// The HTML each box was last given by a payload.
+const shownHtml = new WeakMap<HTMLElement, string>();
+
 /**
  * Applies a payload to the projection screen. Absent fields leave their variables as they
  * were; the two flags are cleared when absent; a missing payload counts as an empty one.
@@ -56,8 +59,13 @@ export function applyProjectionPayload(target: ProjectionScreen, payload: Partia
     screen.style.setProperty("--olw", String(p.outline.width));
     screen.style.setProperty("--ols", String(p.outline.style));
   }
-  // The main page sends screen HTML that it built from escaped text.
-  box.innerHTML = p.black === true ? "" : (p.html ?? "");
+  // The main page sends screen HTML that it built from escaped text. The same text again
+  // (every drag step) is not rewritten, which would lay the lines out anew.
+  const html = p.black === true ? "" : (p.html ?? "");
+  if (shownHtml.get(box) !== html) {
+    box.innerHTML = html;
+    shownHtml.set(box, html);
+  }
   markOverflowLines(screen);
 }
 

@@ -70,8 +70,8 @@ export function mergeScreenState(state: ScreenState, patch: ScreenStatePatch): v
 
 const SHADOW_CLASSES = ["sh0", "sh1", "sh2"] as const;
 
-/** Sets a screen element's style variables and state classes from the screen state. */
-export function applyScreenStyle(screen: HTMLElement, state: ScreenState): void {
+/** Sets a screen element's style variables and state classes from a screen state. */
+export function styleScreen(screen: HTMLElement, state: ScreenState): void {
   const { area, look, outline } = state;
   const style = screen.style;
   style.setProperty("--al", `${area.l}%`);

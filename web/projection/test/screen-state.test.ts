@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { DEFAULT_AREA, DEFAULT_LOOK, DEFAULT_OUTLINE } from "../profile";
-import { applyScreenStyle, buildPayload, initialScreenState, mergeScreenState, type ScreenState } from "../screen-state";
+import { styleScreen, buildPayload, initialScreenState, mergeScreenState, type ScreenState } from "../screen-state";
 
 describe("initialScreenState", () => {
   it("starts from the defaults with outlines and grid off, sharing no record with them", () => {
@@ -34,7 +34,7 @@ describe("mergeScreenState", () => {
   });
 });
 
-describe("applyScreenStyle", () => {
+describe("styleScreen", () => {
   const state: ScreenState = {
     area: { l: 2.5, r: 0, t: 58, b: 1.5, v: "flex-start", s: 1.1 },
     look: { bg: "#101010", fg: "#fafafa", shadow: true },
@@ -47,7 +47,7 @@ describe("applyScreenStyle", () => {
   it("sets the variables and classes of a screen", () => {
     const scr = document.createElement("div");
     scr.className = "scr sh2 test";
-    applyScreenStyle(scr, state);
+    styleScreen(scr, state);
     const names = ["--al", "--ar", "--at", "--ab", "--av", "--as", "--pbg", "--pfg", "--gop", "--olc", "--olw", "--ols"];
     expect(names.map((n) => scr.style.getPropertyValue(n))).toEqual([
       "2.5%",
