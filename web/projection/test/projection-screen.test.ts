@@ -66,6 +66,19 @@ describe("applyProjectionPayload", () => {
     expect(t.screen.style.getPropertyValue("--pbg")).toBe("#112233");
   });
 
+  it("keeps the lines of an unchanged text, and shows the text again after a black screen", () => {
+    applyProjectionPayload(t, FULL);
+    const line = t.box.querySelector(".ln");
+    applyProjectionPayload(t, { ...FULL, area: { ...FULL.area, b: 9 } });
+    expect(t.box.querySelector(".ln")).toBe(line);
+    applyProjectionPayload(t, { ...FULL, black: true });
+    expect(t.box.innerHTML).toBe("");
+    applyProjectionPayload(t, FULL);
+    expect(t.box.innerHTML).toBe(FULL.html);
+    applyProjectionPayload(t, { ...FULL, html: "<div>outra</div>" });
+    expect(t.box.innerHTML).toBe("<div>outra</div>");
+  });
+
   it.each<[string, keyof ProjectionPayload, string[]]>([
     ["area", "area", AREA_VARS],
     ["outline", "outline", ["--olc", "--olw", "--ols"]],
