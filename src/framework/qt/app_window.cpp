@@ -150,8 +150,14 @@ void AppWindow::deliver(const std::string& event, const Json& payload) {
     for (int h : handlers) Q_EMIT m_bridge->emitted(h, name, json);
 }
 
-void AppWindow::reply(int id, bool ok, const Json& value) {
+void AppWindow::reply(unsigned generation, int id, bool ok, const Json& value) {
+    if (generation != m_generation) return;
     Q_EMIT m_bridge->replied(id, ok, QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace)));
+}
+
+void AppWindow::newDocument() {
+    ++m_generation;
+    m_listeners.clear();
 }
 
 void AppWindow::destroyWindow() {

@@ -36,8 +36,13 @@ public:
     // Sends the event to every handler of this page that listens for it.
     void deliver(const std::string& event, const Json& payload);
 
-    // Answers one call of this page.
-    void reply(int id, bool ok, const Json& value);
+    // Answers one call of the page that was loaded when the call was made: a reply meant
+    // for a page that has since been reloaded is dropped.
+    void reply(unsigned generation, int id, bool ok, const Json& value);
+    unsigned generation() const { return m_generation; }
+    // A new document of this page has connected: it starts without listeners, and replies
+    // to the calls of the document before it are dropped.
+    void newDocument();
 
     // Closes for good, without asking the page.
     void destroyWindow();
@@ -64,6 +69,7 @@ private:
     IpcBridge* m_bridge = nullptr;
     std::map<std::string, std::set<int>> m_listeners;
     bool m_destroying = false;
+    unsigned m_generation = 0;  // counts page loads
     bool m_skipTaskbar = false;
 };
 

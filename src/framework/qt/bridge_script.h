@@ -36,6 +36,7 @@ inline QString bridgeScript(const QString& windowLabel) {
       try { payload = JSON.parse(json); } catch (e) { payload = null; }
       try { h(event, payload); } catch (e) { setTimeout(function () { throw e; }); }
     });
+    host.call(0, "fw:document", "{}");
     var waiting = queue;
     queue = null;
     waiting.forEach(function (c) { send(c[0], c[1], c[2]); });

@@ -160,7 +160,13 @@ Reply createWebviewWindow(QtBackend& backend, const CommandCall& call) {
 Reply eventCommand(QtBackend& backend, const CommandCall& call, std::string_view op) {
     auto event = stringArg(call, "event");
     if (!event) return error(event.error());
-    if (event->empty()) return error("an event name must not be empty");
+    // Names of letters, digits and - / : _; the "fw://" names are the host's own window
+    // events, which a page may listen to but not send.
+    static const std::regex nameRule("[A-Za-z0-9/:_-]+");
+    if (!std::regex_match(*event, nameRule))
+        return error("event names may hold only letters, digits and - / : _");
+    if ((op == "emit" || op == "emit_to") && event->rfind("fw://", 0) == 0)
+        return error("the event " + *event + " is the host's own");
     const Json payload = call.args.value("payload", Json(nullptr));
     if (op == "emit") {
         backend.deliver(*event, payload, {});

@@ -274,10 +274,15 @@ void QtBackend::releasePlugins() {
 // ---- commands ---------------------------------------------------------------------------
 
 void QtBackend::dispatch(AppWindow& from, int id, const QString& command, const QString& argsJson) {
+    if (id == 0 && command == QLatin1String("fw:document")) {
+        from.newDocument();
+        return;
+    }
     QPointer<AppWindow> target(&from);
-    Responder responder([target, id](bool ok, const Json& value) {
-        postToUi([target, id, ok, value] {
-            if (target) target->reply(id, ok, value);
+    const unsigned generation = from.generation();
+    Responder responder([target, generation, id](bool ok, const Json& value) {
+        postToUi([target, generation, id, ok, value] {
+            if (target) target->reply(generation, id, ok, value);
         });
     });
     CommandCall call{command.toStdString(), Json::object(), from.label(), m_handle, responder};
