@@ -40,7 +40,10 @@ function fill(tip: HTMLDivElement, text: string, kind: string): void {
 
 function place(tip: HTMLDivElement, el: Element): void {
   const r = el.getBoundingClientRect();
-  // The show transition only moves the bubble, so its size is already final.
+  // Measured from the top left: where the last hint was placed, the room to the window's
+  // right edge would narrow this one. The show transition only moves it, so the size is final.
+  tip.style.top = "0px";
+  tip.style.left = "0px";
   const { width: w, height: h } = tip.getBoundingClientRect();
   const below = r.top - h - GAP < EDGE;
   const top = below ? r.bottom + GAP : r.top - h - GAP;

@@ -91,6 +91,18 @@ describe("tooltip placement", () => {
     expect(p.arrowLeft).toBe(p.ax);
   });
 
+  it("measures a long hint at its own size after a short one at the right edge", async () => {
+    const long = "Uma dica comprida, que ocupa quase toda a largura máxima da bolha";
+    await hintAt(WIDTH - 44, 300, "Curta");
+    await page.evaluate(() => document.getElementById("target")!.remove());
+    await page.mouse.move(0, 0);
+    const p = await hintAt(600, 300, long);
+    expect(p.below).toBe(false);
+    expect(Math.abs(p.tip.bottom - (p.el.top - 8))).toBeLessThanOrEqual(0.5);
+    expect(Math.abs(p.tip.left + p.tip.width / 2 - 620)).toBeLessThanOrEqual(0.5);
+    expect(p.tip.width).toBe(320);
+  });
+
   it("shows the hint of an element inside an open dialog above the dialog", async () => {
     await page.evaluate(() => {
       void window.shell.confirmDialog("Pergunta com dica?");
