@@ -103,6 +103,15 @@ describe("tooltip placement", () => {
     expect(p.tip.width).toBe(320);
   });
 
+  it("a click hides a shown hint at once, without fading it out", async () => {
+    await hintAt(600, 300);
+    const visibility = await page.evaluate(() => {
+      document.body.dispatchEvent(new MouseEvent("mousedown", { bubbles: true }));
+      return getComputedStyle(document.querySelector(".tip")!).visibility;
+    });
+    expect(visibility).toBe("hidden");
+  });
+
   it("shows the hint of an element inside an open dialog above the dialog", async () => {
     await page.evaluate(() => {
       void window.shell.confirmDialog("Pergunta com dica?");
