@@ -3,14 +3,17 @@ import { appLog, logExternal, type ExternalLogRecord } from "./activity-log";
 import { isDesktop } from "./flags";
 
 /**
- * Subscribes to `proj-log`; resolves with the function that ends the subscription, or null
- * when there is no host or subscribing failed (that failure is logged).
+ * Subscribes to `proj-log` until the page is hidden; resolves with the function that ends
+ * the subscription, or null when there is no host or subscribing failed (that failure is logged).
  */
 export async function bridgeProjectionLog(): Promise<(() => void) | null> {
   if (!isDesktop) return null;
   try {
     const { listen } = await import("../framework/event");
-    return await listen<ExternalLogRecord>("proj-log", (event) => logExternal("Projeção", event.payload));
+    const stop = await listen<ExternalLogRecord>("proj-log", (event) => logExternal("Projeção", event.payload));
+    // A reloaded page subscribes anew; the old subscription must not outlive it.
+    window.addEventListener("pagehide", stop, { once: true });
+    return stop;
   } catch (err) {
     appLog.fail("Registo da janela de projeção", err);
     return null;

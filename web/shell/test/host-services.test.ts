@@ -112,6 +112,16 @@ describe("the projection window's log records", () => {
     expect(m.logEntries()).toEqual([expect.objectContaining({ k: "warn", c: "screen", m: "Fonte em falta", d: "atkinson", src: "Projeção" })]);
   });
 
+  it("stop arriving once the page is hidden", async () => {
+    const m = await freshModules();
+    const stop = vi.fn();
+    host.listen.mockResolvedValue(stop);
+    await m.bridgeProjectionLog();
+    expect(stop).not.toHaveBeenCalled();
+    window.dispatchEvent(new Event("pagehide"));
+    expect(stop).toHaveBeenCalledTimes(1);
+  });
+
   it("log their own subscription failure", async () => {
     const m = await freshModules();
     vi.spyOn(console, "error").mockImplementation(() => {});
