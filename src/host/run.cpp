@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "config/app_context.h"
 #include "config/embedded_assets.h"
@@ -46,7 +48,8 @@ void run_with_context_builder(int argc, char** argv, std::function<fw::AppContex
     if (!outcome.context) fatal("building the application context failed: " + outcome.failure);
 
     const fw::AppConfig config = outcome.context->config;
-    builder.setup([config](const fw::AppHandle& app) { return setup_app(app, config); });
+    const std::vector<std::string> arguments(argv, argv + argc);  // before the toolkit takes its own
+    builder.setup([config, arguments](const fw::AppHandle& app) { return setup_app(app, config, arguments); });
 
     auto app = builder.build(std::move(*outcome.context), argc, argv);
     if (!app) fatal("building the application failed: " + app.error());

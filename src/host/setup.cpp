@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "edition.h"
+#include "pending_files.h"
 #include "portable_data_dir.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +19,8 @@ fs::path leftover_executable_path(const fs::path& executable) {
     return old;
 }
 
-fw::Result<void> setup_app(const fw::AppHandle& app, const fw::AppConfig& config) {
+fw::Result<void> setup_app(const fw::AppHandle& app, const fw::AppConfig& config,
+                           const std::vector<std::string>& startupArguments) {
     const bool portable = find_portable_data_dir().has_value();
     const bool thisEdition = is_this_edition(config.identifier);
 
@@ -28,7 +30,11 @@ fw::Result<void> setup_app(const fw::AppHandle& app, const fw::AppConfig& config
             fs::remove(leftover_executable_path(*exe), ignored);
         }
     }
-    // Other editions queue their own start-up file arguments here; this one does not.
+    // Other editions queue the files of their own command line for the page, which asks for
+    // them when it is ready; this one does not.
+    if (!thisEdition) {
+        if (auto* pending = app.state<PendingFiles>()) pending->append(collect_file_arguments(startupArguments));
+    }
 
     const fw::WindowConfig* entry = nullptr;
     for (const auto& w : config.windows)

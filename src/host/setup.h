@@ -4,11 +4,18 @@
 #include "framework/config.h"
 #include "framework/result.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace host {
 
 // Runs once when the event loop is ready: tidies up after a self-update, creates the
-// window `main` hidden, and makes sure it becomes visible within 3 s.
-fw::Result<void> setup_app(const fw::AppHandle& app, const fw::AppConfig& config);
+// window `main` hidden, and makes sure it becomes visible within 3 s. `startupArguments`
+// is the program's own command line (program path first); other editions queue the
+// files it names.
+fw::Result<void> setup_app(const fw::AppHandle& app, const fw::AppConfig& config,
+                           const std::vector<std::string>& startupArguments);
 
 // Body of the delayed-show thread.
 void delayed_main_window_check(fw::AppHandle app);
