@@ -37,7 +37,8 @@ const CATEGORIES: readonly LogCategory[] = ["pres", "screen", "file", "update", 
 const sessionStart = Date.now();
 // Entries loaded from storage are kept as they are, with any other fields they carry.
 const entries: LogEntry[] = [];
-const listeners: ((entry: LogEntry) => void)[] = [];
+// A set: a listener subscribed twice still hears each entry once, in the order of subscription.
+const listeners = new Set<(entry: LogEntry) => void>();
 let errorCount = 0;
 let saveTimer: ReturnType<typeof setTimeout> | undefined;
 
@@ -58,10 +59,9 @@ export function logErrorCount(): number {
 
 /** Calls `listener` with every new entry; returns the function that removes it. */
 export function onLogEntry(listener: (entry: LogEntry) => void): () => void {
-  listeners.push(listener);
+  listeners.add(listener);
   return () => {
-    const i = listeners.indexOf(listener);
-    if (i >= 0) listeners.splice(i, 1);
+    listeners.delete(listener);
   };
 }
 

@@ -170,6 +170,17 @@ describe("adding entries", () => {
     expect(seen).toEqual(["a:1", "b:1", "b:2"]);
   });
 
+  it("calls a listener subscribed twice once per entry, until it is removed", async () => {
+    const log = await freshLog();
+    const listener = vi.fn();
+    const stop = log.onLogEntry(listener);
+    log.onLogEntry(listener);
+    log.addLogEntry("info", "1");
+    stop();
+    log.addLogEntry("info", "2");
+    expect(listener.mock.calls.map(([e]) => e.m)).toEqual(["1"]);
+  });
+
   it.each([
     [{ k: "debug", m: "odd" }, "error"],
     [{ m: "no level" }, "error"],
