@@ -84,6 +84,49 @@ describe("theme of the first frame", () => {
   });
 });
 
+describe("design tokens", () => {
+  const tokens = (page: Page) =>
+    page.evaluate(() => {
+      const css = getComputedStyle(document.documentElement);
+      const read = (name: string) => css.getPropertyValue(name).trim();
+      return { bg: read("--bg"), acc: read("--acc"), accfg: read("--accfg"), ring: read("--ring"), scheme: css.colorScheme };
+    });
+
+  const VADREL_LIGHT = { bg: "#f4f2ee", acc: "#6f6b1c", accfg: "#ffffff", ring: "0 0 0 3px rgba(111, 107, 28, .25)", scheme: "light" };
+  const VADREL_DARK = { bg: "#141312", acc: "#cdc977", accfg: "#1c1b0b", ring: "0 0 0 3px rgba(205, 201, 119, .25)", scheme: "dark" };
+  const TOLMIRA_LIGHT = { bg: "#f4f2ee", acc: "#8b1e2d", accfg: "#ffffff", ring: "0 0 0 3px rgba(139, 30, 45, .25)", scheme: "light" };
+  const TOLMIRA_DARK = { bg: "#141312", acc: "#e0798a", accfg: "#1b0c0f", ring: "0 0 0 3px rgba(224, 121, 138, .25)", scheme: "dark" };
+
+  it.each([
+    ["light", {}, VADREL_LIGHT],
+    ["dark", {}, VADREL_DARK],
+    ["dark", { theme: "light" }, VADREL_LIGHT],
+    ["light", { theme: "dark" }, VADREL_DARK],
+    ["light", { theme: "dark", accent: "tolmira" }, TOLMIRA_DARK],
+    ["dark", { theme: "light", accent: "tolmira" }, TOLMIRA_LIGHT],
+    ["dark", { theme: "auto", accent: "tolmira" }, TOLMIRA_DARK],
+    ["dark", { theme: "sepia" }, VADREL_DARK],
+    ["light", { theme: "sepia", accent: "tolmira" }, TOLMIRA_LIGHT],
+  ] as const)("with a %s system preference and the settings %j", async (scheme, record, expected) => {
+    const page = await load({ scheme, stored: { "sulmeta.settings": JSON.stringify(record) } });
+    await page.waitForFunction(() => document.documentElement.hasAttribute("data-accent"));
+    expect(await tokens(page)).toEqual(expected);
+  });
+
+  it("follow the system at once in the automatic theme, without a message", async () => {
+    const page = await load({ scheme: "light" });
+    await page.waitForFunction(() => document.body.classList.contains("pralvedor"));
+    const messages = () => page.evaluate(() => [...document.querySelectorAll("#msg, #pmsg")].map((el) => el.textContent));
+    const before = await messages();
+    await page.emulateMedia({ colorScheme: "dark" });
+    expect(await tokens(page)).toEqual(VADREL_DARK);
+    expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe(DARK_BG);
+    await page.emulateMedia({ colorScheme: "light" });
+    expect(await tokens(page)).toEqual(VADREL_LIGHT);
+    expect(await messages()).toEqual(before);
+  });
+});
+
 describe("start-up in the program", () => {
   it("records the start, stores the migrated settings and shows the portable label", async () => {
     const page = await load({
