@@ -128,6 +128,9 @@ function wireArea(host: EditingHost): void {
     } catch {
       // Without the capture the drag still follows the pointer while it stays over the box.
     }
+    // A panel field that still holds the focus would not follow the drag and, losing the
+    // focus at the release, would put its old value back: it lets go of it first.
+    if (document.activeElement !== el) el.focus();
     const handle = e.target instanceof HTMLElement ? e.target.closest<HTMLElement>("[data-h]") : null;
     drag = {
       kind: dragKindOf(handle?.dataset.h),

@@ -147,6 +147,18 @@ describe("the configuration screen at 1440 × 900", () => {
     expect((await rect(page, ".parea")).width).toBeCloseTo(width, 0);
   });
 
+  it("keeps a drag made right after typing into a margin field, and shows it there", async () => {
+    const screen = await rect(page, ".pscr");
+    await page.click(".pconf [data-k=b]", { clickCount: 3 });
+    await page.keyboard.type("10");
+    expect((await storedArea(page)).b).toBe(10);
+    // Straight from the field to the handle: up by 10 % of the screen's height.
+    await drag(page, await grip(page, "s"), 0, -screen.height * 0.1);
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
+    expect((await margins(page))[3]).toBe("20.0");
+    expect((await storedArea(page)).b).toBe(20);
+  });
+
   it("ignores a drag with the secondary button", async () => {
     const before = await margins(page);
     const s = await grip(page, "s");
