@@ -9,11 +9,17 @@ import { projectionOutput } from "../projection/presentation-view";
 import { loadActiveProfile } from "../projection/profile";
 import { closeProjectionAtPageHide, destroyLeftoverProjection } from "../projection/projection-window";
 import { bridgeProjectionLog } from "./projection-log-bridge";
+import { decideClose, hookCloseRequested, installBeforeUnload } from "./closing";
+import { installPageHideRunner } from "./page-hide";
 import { portableDataDir } from "./portable-dir";
 import { loadSettings, saveSettings } from "./settings";
 import { appLabel, startStatusBar } from "./status-bar";
 import { applyAccent, applyTheme } from "./theme";
 import { startTooltips } from "./tooltips";
+import { restoreAndShowWindow } from "./window-geometry";
+
+// First of all pagehide listeners: the framework listeners go before anything else closes.
+installPageHideRunner();
 
 // From here on console errors, warnings and uncaught failures are recorded.
 startLog(appName, appVersion, platformPlace);
@@ -29,6 +35,8 @@ loadActiveProfile();
 // A file dropped on the window must not navigate away from the page.
 window.addEventListener("dragover", (e) => e.preventDefault());
 window.addEventListener("drop", (e) => e.preventDefault());
+installBeforeUnload();
+void hookCloseRequested(decideClose);
 void bridgeProjectionLog();
 startTooltips();
 
@@ -44,6 +52,9 @@ void portableDataDir().then((dir) => {
 });
 
 closeProjectionAtPageHide(projectionOutput);
+
+// The window was created hidden; it is shown once its place is restored.
+void restoreAndShowWindow();
 
 // The launcher comes before the configuration screen once it exists.
 void startConfigEdition();

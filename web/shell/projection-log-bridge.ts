@@ -1,6 +1,7 @@
 // Failures that the projection window forwards with `proj-log` go into this page's log.
 import { appLog, logExternal, type ExternalLogRecord } from "./activity-log";
 import { isDesktop } from "./flags";
+import { onPageHide } from "./page-hide";
 
 /**
  * Subscribes to `proj-log` until the page is hidden; resolves with the function that ends
@@ -10,10 +11,8 @@ export async function bridgeProjectionLog(): Promise<(() => void) | null> {
   if (!isDesktop) return null;
   try {
     const { listen } = await import("../framework/event");
-    const stop = await listen<ExternalLogRecord>("proj-log", (event) => logExternal("Projeção", event.payload));
     // A reloaded page subscribes anew; the old subscription must not outlive it.
-    window.addEventListener("pagehide", stop, { once: true });
-    return stop;
+    return onPageHide(await listen<ExternalLogRecord>("proj-log", (event) => logExternal("Projeção", event.payload)));
   } catch (err) {
     appLog.fail("Registo da janela de projeção", err);
     return null;

@@ -31,6 +31,8 @@ async function freshModules() {
   host.invoke.mockReset();
   host.setTitle.mockReset();
   host.listen.mockReset();
+  // The page's start-up installs this before anything registers clean-up for the page hide.
+  (await import("../page-hide")).installPageHideRunner();
   return {
     ...(await import("../portable-dir")),
     ...(await import("../window-title")),

@@ -1,0 +1,45 @@
+// The main window closes through one gate: the page cancels every close request, decides,
+// and destroys the window itself when the answer is yes.
+import { confirmProfileChanges } from "../projection/profile";
+import { presenting } from "../projection/presentation-view";
+import { isDesktop } from "./flags";
+import { frameworkModules } from "./framework-modules";
+import { onPageHide } from "./page-hide";
+import { pageStore } from "./page-store";
+
+/** Writes the list of unsaved documents; this edition has none, so it is always empty. */
+export function saveDrafts(): void {
+  pageStore.set("drafts", []);
+}
+
+/**
+ * Takes over the main window's close requests: each one is cancelled at once, then
+ * `decide` answers, and on true the window is destroyed (which raises no new request).
+ * The listener ends with the page. Resolves once the host has registered it.
+ */
+export async function hookCloseRequested(decide: () => Promise<boolean>): Promise<void> {
+  if (!isDesktop) return;
+  const { window } = await frameworkModules();
+  const main = window.getCurrentWindow();
+  onPageHide(
+    await main.onCloseRequested(async (event) => {
+      event.preventDefault();
+      if (await decide()) await main.destroy().catch(() => {});
+    }),
+  );
+}
+
+/**
+ * Whether the window may close: the drafts are written first, and nothing keeps it open
+ * in this edition, since every change is already stored.
+ */
+export async function decideClose(): Promise<boolean> {
+  saveDrafts();
+  if (presenting() && !confirmProfileChanges()) return false;
+  return true;
+}
+
+/** Writes the drafts when the page is about to unload; never asks to confirm leaving. */
+export function installBeforeUnload(): void {
+  window.addEventListener("beforeunload", () => saveDrafts());
+}

@@ -1,0 +1,116 @@
+// The close gate, the close decision and the drafts written on the way out.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
+
+const view = vi.hoisted(() => ({ presenting: false, confirm: true }));
+vi.mock("../../projection/presentation-view", () => ({ presenting: () => view.presenting }));
+vi.mock("../../projection/profile", () => ({ confirmProfileChanges: () => view.confirm }));
+
+let bridge: FakeBridge;
+let closing: typeof import("../closing");
+
+/** An answer that the test settles by hand. */
+function deferred<T>() {
+  let resolve!: (v: T) => void;
+  const promise = new Promise<T>((res) => (resolve = res));
+  return { promise, resolve };
+}
+
+beforeEach(async () => {
+  vi.resetModules();
+  localStorage.clear();
+  Object.assign(view, { presenting: false, confirm: true });
+  bridge = installBridge("main");
+  closing = await import("../closing");
+  (await import("../page-hide")).installPageHideRunner();
+});
+
+afterEach(() => {
+  window.dispatchEvent(new Event("pagehide"));
+});
+
+const destroys = () => bridge.calls.filter((c) => c.command === "plugin:window|destroy").map((c) => c.args.label);
+const requestClose = () => bridge.fire("fw://close-requested", null);
+/** Lets every pending reply and continuation run. */
+const flush = () => new Promise((r) => setTimeout(r, 0));
+
+describe("hookCloseRequested", () => {
+  it.each([
+    ["true destroys the window", true, ["main"]],
+    ["false keeps it open", false, []],
+  ])("a decision of %s", async (_case, answer, expected) => {
+    await closing.hookCloseRequested(async () => answer);
+    requestClose();
+    await flush();
+    expect(destroys()).toEqual(expected);
+  });
+
+  it("does nothing outside the desktop program", async () => {
+    vi.resetModules();
+    delete (window as { __FW_IPC__?: unknown }).__FW_IPC__;
+    const outside = await import("../closing");
+    // With the bridge gone, any attempt to listen would reject.
+    await expect(outside.hookCloseRequested(async () => true)).resolves.toBeUndefined();
+  });
+
+  it("destroys only once the decision has answered, at each request", async () => {
+    const answers = [deferred<boolean>(), deferred<boolean>()];
+    const decide = vi.fn().mockReturnValueOnce(answers[0]!.promise).mockReturnValueOnce(answers[1]!.promise);
+    await closing.hookCloseRequested(decide);
+    requestClose();
+    await flush();
+    expect(decide).toHaveBeenCalledTimes(1);
+    expect(destroys()).toEqual([]);
+    answers[0]!.resolve(false);
+    await flush();
+    expect(destroys()).toEqual([]);
+    requestClose();
+    answers[1]!.resolve(true);
+    await vi.waitFor(() => expect(destroys()).toEqual(["main"]));
+  });
+
+  it("ignores a failure to destroy the window", async () => {
+    bridge.answers.set("plugin:window|destroy", () => {
+      throw "já destruída";
+    });
+    await closing.hookCloseRequested(async () => true);
+    requestClose();
+    await vi.waitFor(() => expect(destroys()).toEqual(["main"]));
+    // An unhandled rejection here would fail the run.
+    await flush();
+  });
+
+  it("stops taking close requests when the page is hidden", async () => {
+    const decide = vi.fn(async () => true);
+    await closing.hookCloseRequested(decide);
+    window.dispatchEvent(new Event("pagehide"));
+    expect(bridge.calls.some((c) => c.command === "plugin:event|unlisten" && c.args.event === "fw://close-requested")).toBe(true);
+    requestClose();
+    await flush();
+    expect(decide).not.toHaveBeenCalled();
+  });
+});
+
+describe("decideClose", () => {
+  it.each([
+    ["on the launcher", false, false, true],
+    ["on the configuration screen", true, true, true],
+    ["with profile changes not confirmed", true, false, false],
+  ])("%s answers as expected and writes empty drafts", async (_case, presenting, confirm, expected) => {
+    Object.assign(view, { presenting, confirm });
+    localStorage.setItem("sulmeta.drafts", JSON.stringify([{ name: "antigo" }]));
+    await expect(closing.decideClose()).resolves.toBe(expected);
+    expect(localStorage.getItem("sulmeta.drafts")).toBe("[]");
+  });
+});
+
+describe("before unload", () => {
+  it("writes empty drafts and does not ask to confirm leaving", () => {
+    closing.installBeforeUnload();
+    localStorage.setItem("sulmeta.drafts", JSON.stringify([{ name: "antigo" }]));
+    const event = new Event("beforeunload", { cancelable: true });
+    window.dispatchEvent(event);
+    expect(localStorage.getItem("sulmeta.drafts")).toBe("[]");
+    expect(event.defaultPrevented).toBe(false);
+  });
+});
