@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "menu_service.h"
 #include "qt_backend.h"
 #include "scheme_handler.h"
 #include "signal_bridge.h"
@@ -76,6 +77,8 @@ Result<Application> Builder::build(AppContext context, int& argc, char** argv) {
             QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     }
 
+    // The menu is one of the framework's own services, after those the host registered.
+    m_impl->plugins.push_back(std::make_unique<detail::MenuService>());
     impl->backend = std::make_shared<detail::QtBackend>(std::move(context), std::move(m_impl->plugins),
                                                         std::move(m_impl->invoke));
     impl->backend->setHandle(AppHandle(impl->backend, m_impl->states));
