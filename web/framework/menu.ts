@@ -1,93 +1,175 @@
-/** The native menu bar of the main window. */
-import { invoke, registerEventHandler } from "./core";
+/**
+ * Native menus: menu bars, submenus, plain, check and predefined items, held by the host
+ * and addressed by resource id. A chosen item's id comes back as the host event
+ * "fw://menu"; this module listens for it once and runs the item's action.
+ */
+import { invoke } from "./core";
+import { listen } from "./event";
 
-export interface MenuItemOptions {
+/** The host event that carries the id of a chosen item. */
+export const MENU_EVENT = "fw://menu";
+
+/** What the host calls each kind of entry. */
+export type MenuKind = "Menu" | "Submenu" | "MenuItem" | "Check" | "Predefined";
+
+/** One entry of a menu as the host lists it. */
+export interface MenuEntryInfo {
+  rid: number;
   id: string;
+  kind: MenuKind;
+  text: string;
+  enabled: boolean;
+  checked?: boolean;
+  accelerator?: string | null;
+}
+
+/** A plain item. Without an id one is made up, so that the host can name it when chosen. */
+export interface MenuItemOptions {
+  id?: string;
   text: string;
   enabled?: boolean;
-  accelerator?: string;
+  /** A shortcut in the framework's notation, e.g. "CmdOrCtrl+S"; the host refuses one it cannot read. */
+  accelerator?: string | null;
   action?: (id: string) => void;
 }
 
+/** A check item. */
 export interface CheckMenuItemOptions extends MenuItemOptions {
   checked?: boolean;
 }
 
-type Kind = "Menu" | "Submenu" | "MenuItem" | "Check" | "Predefined";
-
-/** Something the host's menu holds, addressed by a resource id. */
-abstract class MenuEntry {
-  constructor(readonly rid: number, readonly id: string, readonly kind: Kind) {}
+/** The About box's data. */
+export interface AboutMetadata {
+  name?: string;
+  version?: string;
+  comments?: string;
 }
 
-async function create(kind: Kind, options: Record<string, unknown>, action?: (id: string) => void): Promise<number> {
-  const handler = action ? registerEventHandler((event, payload) => {
-    if (event === "fw://menu" && payload === options.id) action(options.id as string);
-  }) : null;
-  return invoke<number>("plugin:menu|new", { kind, options, handler });
+/** A predefined item: a separator, or the About item whose box the host shows itself. */
+export type PredefinedMenuItemOptions = { item: "Separator" } | { item: "About"; text?: string; about?: AboutMetadata };
+
+const actions = new Map<string, (id: string) => void>();
+let listening: Promise<void> | null = null;
+let nextId = 1;
+
+function ensureListening(): Promise<void> {
+  if (!listening) {
+    listening = listen<string>(MENU_EVENT, (e) => {
+      const action = actions.get(e.payload);
+      if (action) action(e.payload);
+    }).then(
+      () => undefined,
+      (err: unknown) => {
+        // The next item with an action asks again.
+        listening = null;
+        throw err;
+      },
+    );
+  }
+  return listening;
 }
 
+async function create(kind: MenuKind, options: Record<string, unknown>): Promise<number> {
+  return invoke<number>("plugin:menu|new", { kind, options });
+}
+
+async function createItem(kind: "MenuItem" | "Check", options: CheckMenuItemOptions): Promise<[number, string]> {
+  const { action, ...rest } = options;
+  const id = rest.id ?? `fw-menu-item-${nextId++}`;
+  // The listener is in place before the item can be chosen.
+  if (action) await ensureListening();
+  const rid = await create(kind, { ...rest, id });
+  if (action) actions.set(id, action);
+  return [rid, id];
+}
+
+/** Something a menu holds, addressed by its resource id. */
+export abstract class MenuEntry {
+  protected constructor(
+    readonly rid: number,
+    readonly id: string,
+    readonly kind: MenuKind,
+  ) {}
+}
+
+/** A plain item. */
 export class MenuItem extends MenuEntry {
   static async new(options: MenuItemOptions): Promise<MenuItem> {
-    const { action, ...rest } = options;
-    return new MenuItem(await create("MenuItem", rest, action), options.id, "MenuItem");
+    const [rid, id] = await createItem("MenuItem", options);
+    return new MenuItem(rid, id, "MenuItem");
   }
   setEnabled(enabled: boolean): Promise<void> {
-    return invoke("plugin:menu|set_enabled", { rid: this.rid, kind: this.kind, enabled });
+    return invoke("plugin:menu|set_enabled", { rid: this.rid, enabled });
   }
   setText(text: string): Promise<void> {
-    return invoke("plugin:menu|set_text", { rid: this.rid, kind: this.kind, text });
+    return invoke("plugin:menu|set_text", { rid: this.rid, text });
+  }
+  /** Sets or (with null) removes the shortcut. */
+  setAccelerator(accelerator: string | null): Promise<void> {
+    return invoke("plugin:menu|set_accelerator", { rid: this.rid, accelerator });
   }
 }
 
+/** A check item. */
 export class CheckMenuItem extends MenuItem {
   static override async new(options: CheckMenuItemOptions): Promise<CheckMenuItem> {
-    const { action, ...rest } = options;
-    return new CheckMenuItem(await create("Check", rest, action), options.id, "Check");
+    const [rid, id] = await createItem("Check", options);
+    return new CheckMenuItem(rid, id, "Check");
   }
   setChecked(checked: boolean): Promise<void> {
-    return invoke("plugin:menu|set_checked", { rid: this.rid, kind: this.kind, checked });
+    return invoke("plugin:menu|set_checked", { rid: this.rid, checked });
   }
 }
 
+/** A separator or the About item. */
 export class PredefinedMenuItem extends MenuEntry {
-  static async new(options: { item: string; text?: string }): Promise<PredefinedMenuItem> {
-    return new PredefinedMenuItem(await create("Predefined", options), options.item, "Predefined");
+  static async new(options: PredefinedMenuItemOptions): Promise<PredefinedMenuItem> {
+    return new PredefinedMenuItem(await create("Predefined", { ...options }), options.item, "Predefined");
   }
 }
 
 abstract class Container extends MenuEntry {
+  /** Adds entries at the end, in order. */
   append(items: MenuEntry | MenuEntry[]): Promise<void> {
-    const list = (Array.isArray(items) ? items : [items]).map((i) => [i.rid, i.kind]);
-    return invoke("plugin:menu|append", { rid: this.rid, kind: this.kind, items: list });
+    const list = (Array.isArray(items) ? items : [items]).map((i) => i.rid);
+    return invoke("plugin:menu|append", { rid: this.rid, items: list });
   }
+  /** Takes out the entry at that position (0 is the first). */
   removeAt(position: number): Promise<void> {
-    return invoke("plugin:menu|remove_at", { rid: this.rid, kind: this.kind, position });
+    return invoke("plugin:menu|remove_at", { rid: this.rid, position });
   }
-  items(): Promise<Array<{ rid: number; id: string; kind: Kind }>> {
-    return invoke("plugin:menu|items", { rid: this.rid, kind: this.kind });
+  /** The entries, in order. */
+  items(): Promise<MenuEntryInfo[]> {
+    return invoke<MenuEntryInfo[]>("plugin:menu|items", { rid: this.rid });
   }
 }
 
+/** A submenu: a titled entry that opens a menu of its own. */
 export class Submenu extends Container {
   static async new(options: { id?: string; text: string; enabled?: boolean; items?: MenuEntry[] }): Promise<Submenu> {
     const { items, ...rest } = options;
-    const sub = new Submenu(await create("Submenu", { id: rest.id ?? rest.text, ...rest }), rest.id ?? rest.text, "Submenu");
+    const id = rest.id ?? rest.text;
+    const sub = new Submenu(await create("Submenu", { ...rest, id }), id, "Submenu");
     if (items?.length) await sub.append(items);
     return sub;
   }
   setEnabled(enabled: boolean): Promise<void> {
-    return invoke("plugin:menu|set_enabled", { rid: this.rid, kind: this.kind, enabled });
+    return invoke("plugin:menu|set_enabled", { rid: this.rid, enabled });
+  }
+  setText(text: string): Promise<void> {
+    return invoke("plugin:menu|set_text", { rid: this.rid, text });
   }
 }
 
+/** A menu bar. */
 export class Menu extends Container {
-  static async new(options: { items?: MenuEntry[] } = {}): Promise<Menu> {
-    const menu = new Menu(await create("Menu", { id: "menu" }), "menu", "Menu");
+  static async new(options: { id?: string; items?: MenuEntry[] } = {}): Promise<Menu> {
+    const id = options.id ?? "menu";
+    const menu = new Menu(await create("Menu", { id }), id, "Menu");
     if (options.items?.length) await menu.append(options.items);
     return menu;
   }
-  /** Makes this the menu bar of the program's windows. */
+  /** Makes this the menu bar of the calling window. */
   setAsAppMenu(): Promise<void> {
     return invoke("plugin:menu|set_as_app_menu", { rid: this.rid });
   }
