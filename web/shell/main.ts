@@ -4,6 +4,7 @@
 import { startLog } from "./activity-log";
 import { appName, appVersion, isDesktop, platformPlace } from "./flags";
 import "./loggers";
+import { launcher } from "../launcher/launcher";
 import { startConfigEdition } from "../projection/config-edition";
 import { projectionOutput } from "../projection/presentation-view";
 import { loadActiveProfile } from "../projection/profile";
@@ -56,5 +57,5 @@ closeProjectionAtPageHide(projectionOutput);
 // The window was created hidden; it is shown once its place is restored.
 void restoreAndShowWindow();
 
-// The launcher comes before the configuration screen once it exists.
-void startConfigEdition();
+// The launcher covers the page at once; the configuration screen opens when it has closed.
+void launcher({}).then(() => startConfigEdition());

@@ -22,6 +22,14 @@ export function offered(version = "1.3.0", body: string | null = null, rawJson?:
   };
 }
 
+type Added = [string, EventListenerOrEventListenerObject, boolean | AddEventListenerOptions | undefined];
+const added: Added[] = [];
+
+/** Takes away the window listeners that the last fresh modules installed (a launcher left open). */
+export function disposeWindowListeners(): void {
+  for (const [type, listener, options] of added.splice(0)) window.removeEventListener(type, listener, options);
+}
+
 /** A host answer that the test settles by hand. */
 export function deferred<T = unknown>() {
   let resolve!: (v: T) => void;
@@ -39,12 +47,21 @@ export function deferred<T = unknown>() {
  */
 export async function freshUpdateModules(portableDir: string | null = null) {
   vi.resetModules();
+  disposeWindowListeners();
+  const addListener = window.addEventListener.bind(window);
+  vi.spyOn(window, "addEventListener").mockImplementation(((type: string, listener: EventListenerOrEventListenerObject, options?: boolean | AddEventListenerOptions) => {
+    added.push([type, listener, options]);
+    addListener(type, listener, options);
+  }) as typeof window.addEventListener);
   document.body.replaceChildren();
   localStorage.clear();
   const bridge: FakeBridge = installBridge("main");
   bridge.answers.set("portable_data_dir", () => portableDir);
   // `fail` writes to the console; keep the test output quiet.
   vi.spyOn(console, "error").mockImplementation(() => {});
+  // Loaded now, so the page's own on-demand loads answer from the cache within fake time.
+  await import("../../framework/core");
+  await import("../../framework/updater");
   return {
     bridge,
     ...(await import("../update-check")),

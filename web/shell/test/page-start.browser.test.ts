@@ -157,7 +157,8 @@ describe("start-up in the program", () => {
     );
 
     const commands = await page.evaluate(() => (window as unknown as { __hostCalls: { command: string; args: unknown }[] }).__hostCalls);
-    expect(commands.filter((c) => c.command === "portable_data_dir")).toHaveLength(1);
+    // Asked by the status bar, the launcher's place and the launcher's check, all before the first answer.
+    expect(commands.filter((c) => c.command === "portable_data_dir")).toHaveLength(3);
     expect(commands).toContainEqual({ command: "plugin:event|listen", args: expect.objectContaining({ event: "proj-log" }) });
   });
 
