@@ -8,6 +8,8 @@
 #include "config/app_context.h"
 #include "config/embedded_assets.h"
 #include "context_thread.h"
+#include "framework/qt/dialog_service.h"
+#include "framework/qt/fs_service.h"
 #include "framework/qt/single_instance.h"
 #include "invoke_handler.h"
 #include "pending_files.h"
@@ -40,6 +42,8 @@ void on_run_event(const fw::AppHandle& app, fw::RunEvent& event) {
 void run_with_context_builder(int argc, char** argv, std::function<fw::AppContext()> buildContext) {
     fw::Builder builder;
     builder.plugin(std::make_unique<fw::SingleInstance>(second_instance_callback))
+        .plugin(std::make_unique<fw::FsService>())
+        .plugin(std::make_unique<fw::DialogService>())
         .manage(std::make_shared<PendingFiles>())
         .invokeHandler(invoke_handler);
 

@@ -1,0 +1,27 @@
+#include "fs_service.h"
+
+#include "framework/fs_commands.h"
+#include "framework/runtime.h"
+#include "qt_backend.h"
+
+namespace fw {
+
+Result<void> FsService::start(const AppHandle& app) {
+    if (auto* backend = dynamic_cast<detail::QtBackend*>(app.backend()))
+        m_acl = std::make_shared<const Acl>(backend->context().acl);
+    return {};
+}
+
+bool FsService::handle(CommandCall& call) {
+    if (!fs::isCommand(call.command)) return false;
+    runtime::spawnBlocking([acl = m_acl, command = call.command, args = call.args, responder = call.responder] {
+        const Result<Json> reply = fs::runCommand(command, args, *acl, fs::homeFolder());
+        if (reply)
+            responder.resolve(reply.value());
+        else
+            responder.reject(reply.error());
+    });
+    return true;
+}
+
+}  // namespace fw
