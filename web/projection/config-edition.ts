@@ -23,6 +23,7 @@ import {
 } from "./presentation-view";
 import { activateProfile, CONFIG_PROFILE_NAME, newProfile, type ProfileArea } from "./profile";
 import { openProjection, type ProjectionOutput } from "./projection-window";
+import { refreshScreensMenu } from "./screens-menu";
 import { stepsFromText } from "./steps";
 
 /** The edition's name: the main window's title for the whole run. */
@@ -58,6 +59,11 @@ export function presentationBusy(): boolean {
 /** The monitor the projection window was opened on, or null. */
 export function projectionMonitor(): MonitorInfo | null {
   return projectionMonitorNow;
+}
+
+/** Records the monitor the current projection window was opened on (null: in this window). */
+export function setProjectionMonitor(monitor: MonitorInfo | null): void {
+  projectionMonitorNow = monitor;
 }
 
 /** Asks the framework to close the page's own window. */
@@ -142,6 +148,7 @@ export async function presentText(text: string, name: string): Promise<void> {
     },
   });
   presentationMenu()?.setPresenting(true);
+  void refreshScreensMenu();
 }
 
 /** Enters the configuration screen: the profile "Configuração", the preview, the panel, the grid. */

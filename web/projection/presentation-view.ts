@@ -11,6 +11,7 @@ import { buildPresentationTree, type PresentationElements } from "./presentation
 import { wirePreviewEditing, type PresentationActions } from "./preview-editing";
 import type { ProjectionOutput } from "./projection-window";
 import { selectedSample } from "./sample-subtitles";
+import { refreshScreensMenu } from "./screens-menu";
 import {
   styleScreen,
   buildPayload,
@@ -329,6 +330,7 @@ export function syncPresentationMenu(): void {
   menu.setTestMode(view.testMode);
   menu.setChecked("projTest", screen.test);
   menu.setChecked("projDebug", screen.debug);
+  void refreshScreensMenu();
 }
 
 /** The connected native menu, or null. */

@@ -6,11 +6,13 @@ import { appName, appVersion, isDesktop, platformPlace } from "./flags";
 import "./loggers";
 import { launcher } from "../launcher/launcher";
 import { startConfigEdition } from "../projection/config-edition";
+import { startMonitorPoll } from "../projection/screens-menu";
 import { projectionOutput } from "../projection/presentation-view";
 import { loadActiveProfile } from "../projection/profile";
 import { closeProjectionAtPageHide, destroyLeftoverProjection } from "../projection/projection-window";
 import { bridgeProjectionLog } from "./projection-log-bridge";
 import { decideClose, hookCloseRequested, installBeforeUnload } from "./closing";
+import { startNativeMenu } from "./menu-start";
 import { installPageHideRunner } from "./page-hide";
 import { portableDataDir } from "./portable-dir";
 import { loadSettings, saveSettings } from "./settings";
@@ -38,6 +40,7 @@ window.addEventListener("dragover", (e) => e.preventDefault());
 window.addEventListener("drop", (e) => e.preventDefault());
 installBeforeUnload();
 void hookCloseRequested(decideClose);
+startMonitorPoll();
 void bridgeProjectionLog();
 startTooltips();
 
@@ -45,6 +48,7 @@ startTooltips();
 saveSettings();
 
 if (isDesktop) document.body.classList.add("desktop");
+startNativeMenu();
 
 void destroyLeftoverProjection();
 

@@ -1,0 +1,216 @@
+// Where the projection goes while the presentation is open: the "Projetar em" submenu, the
+// screen swap, reopening the projection, and the poll that follows monitors being
+// unplugged and plugged back.
+
+import { isDesktop } from "../shell/flags";
+import { flash } from "../shell/flash";
+import { screenLog } from "../shell/loggers";
+import { nativeMenu, type ScreensMenuItem } from "../shell/native-menu";
+import { presentationBusy, setProjectionMonitor } from "./config-edition";
+import { firstOtherMonitor, listMonitors, mainWindowMonitor, moveMainWindowTo, sameMonitor, type MonitorInfo } from "./monitors";
+import { presenting, projectionOutput, refreshPresentation, setProjectionOutput } from "./presentation-view";
+import { openProjection, type ProjectionOutput } from "./projection-window";
+
+export type { ScreensMenuItem } from "../shell/native-menu";
+
+/** How often the monitors are looked at. */
+export const MONITOR_POLL_MS = 1000;
+/** The entry that keeps the projection in the main window. */
+export const THIS_WINDOW_ENTRY = "Esta janela (sem 2.º ecrã)";
+
+const OPEN_FAILED = "Não foi possível abrir a projeção";
+const POLL_FAILED = "Ver os ecrãs ligados";
+const SWAP_MOVE_FAILED = "Trocar os ecrãs: não foi possível mudar a janela principal";
+
+/** A monitor as the menu and the log name it: "B (1920×1080)"; "Ecrã" when it has no name. */
+export function monitorLabel(m: MonitorInfo): string {
+  return `${m.name || "Ecrã"} (${m.size.width}×${m.size.height})`;
+}
+
+/** The entries of "Projetar em": one per monitor, a separator, then this window. */
+export function screensMenuItems(
+  all: readonly MonitorInfo[],
+  here: MonitorInfo | null,
+  out: Pick<ProjectionOutput, "mon"> | null,
+  projectOn: (target: MonitorInfo | null) => unknown,
+): ScreensMenuItem[] {
+  const items: ScreensMenuItem[] = all.map((m) => {
+    const controller = sameMonitor(m, here);
+    return {
+      text: monitorLabel(m) + (controller ? " · controlador" : ""),
+      checked: out !== null && sameMonitor(m, out.mon),
+      enabled: !controller,
+      action: () => projectOn(m),
+    };
+  });
+  items.push({ sep: true }, { text: THIS_WINDOW_ENTRY, checked: out === null, enabled: true, action: () => projectOn(null) });
+  return items;
+}
+
+/** Every monitor's name and position and the main window's monitor name, as one text. */
+export function monitorSignature(all: readonly MonitorInfo[], here: MonitorInfo | null): string {
+  return `${all.map((m) => `${m.name ?? ""}@${m.position.x},${m.position.y}`).join("|")}·${here?.name ?? ""}`;
+}
+
+/** A monitor's key among the connected ones: its name, or "#" and its index when it has none. */
+export function monitorKey(m: MonitorInfo, index: number): string {
+  return m.name ? m.name : `#${index}`;
+}
+
+function errorMessage(error: unknown): string {
+  if (error instanceof Error && error.message) return error.message;
+  return String(error);
+}
+
+// Hot-plug state, page-wide.
+let lostMonitor: MonitorInfo | null = null;
+let sightings = 0;
+let signature = "";
+let knownMonitors: Map<string, MonitorInfo> | null = null;
+let pollRunning = false;
+
+/** Rebuilds "Projetar em" and the availability of the swap and of reopening the projection. */
+export async function refreshScreensMenu(): Promise<void> {
+  const menu = nativeMenu();
+  if (!menu || !presenting()) return;
+  const { all, here } = await listMonitors();
+  const out = projectionOutput();
+  await menu.setScreens(screensMenuItems(all, here, out, projectOn));
+  menu.setAvailable("projSwap", out !== null);
+  menu.setAvailable("projScreen", out !== null || all.some((m) => !sameMonitor(m, here)));
+}
+
+/** Moves the projection onto a monitor, or (null) into this window only. */
+export async function switchProjection(target: MonitorInfo | null): Promise<void> {
+  const old = projectionOutput();
+  setProjectionOutput(null);
+  if (old) await old.close();
+  let output: ProjectionOutput | null = null;
+  if (target) {
+    try {
+      output = await openProjection(target);
+    } catch (error) {
+      screenLog.fail(OPEN_FAILED, error);
+      flash(`${OPEN_FAILED}: ${errorMessage(error)}`);
+    }
+  }
+  setProjectionOutput(output);
+  setProjectionMonitor(output ? target : null);
+  refreshPresentation();
+}
+
+/** The action of a "Projetar em" entry. */
+export async function projectOn(target: MonitorInfo | null): Promise<void> {
+  if (!presenting()) return;
+  lostMonitor = null;
+  await switchProjection(target);
+  void refreshScreensMenu();
+  const out = projectionOutput();
+  flash(`Projeção em ${out ? out.name : "esta janela"}`);
+}
+
+/** "Repor a projeção": the projection window made again, on its monitor or the first other one. */
+export async function projScreen(): Promise<void> {
+  if (!presenting()) return;
+  const target = projectionOutput()?.mon ?? (await firstOtherMonitor());
+  if (!target) {
+    flash("Não há outro ecrã: a projeção fica nesta janela");
+    return;
+  }
+  await projectOn(target);
+}
+
+/** "Trocar os ecrãs": the main window goes to the projection's monitor and the projection to the one it left. */
+export async function projSwap(): Promise<void> {
+  if (!presenting()) return;
+  const out = projectionOutput();
+  if (!out) {
+    flash("Só há um ecrã: não há nada para trocar");
+    return;
+  }
+  const former = await mainWindowMonitor();
+  const target = out.mon;
+  setProjectionOutput(null);
+  await out.close();
+  try {
+    await moveMainWindowTo(target);
+  } catch (error) {
+    screenLog.fail(SWAP_MOVE_FAILED, error);
+  }
+  await switchProjection(former);
+  void refreshScreensMenu();
+  const now = projectionOutput();
+  flash(`Ecrãs trocados: projeção em ${now ? now.name : "esta janela"}`);
+}
+
+async function pollOnce(): Promise<void> {
+  const { all, here } = await listMonitors();
+  const out = projectionOutput();
+  const sig = monitorSignature(all, here);
+
+  if (out && (!all.some((m) => sameMonitor(m, out.mon)) || sameMonitor(out.mon, here))) {
+    // Its monitor is gone, or the main window now stands on it.
+    lostMonitor = out.mon;
+    sightings = 0;
+    screenLog.warn(`O ecrã ${out.name} desligou-se: a projeção passou para esta janela`);
+    await switchProjection(null);
+    await refreshScreensMenu();
+    flash(`O ecrã ${out.name} desligou-se: a projeção ficou nesta janela (volta lá sozinha quando o ecrã voltar)`);
+  } else if (!out && lostMonitor) {
+    const lost = lostMonitor;
+    // Found by name: it may come back at another position.
+    const back = all.find((m) => (m.name ?? "") === (lost.name ?? "") && !sameMonitor(m, here));
+    if (!back) {
+      sightings = 0;
+    } else if (++sightings >= 2) {
+      lostMonitor = null;
+      sightings = 0;
+      await switchProjection(back);
+      await refreshScreensMenu();
+      const now = projectionOutput();
+      if (now) {
+        flash(`O ecrã ${now.name} voltou: a projeção está outra vez lá`);
+        screenLog.info(`O ecrã ${now.name} voltou: a projeção voltou para lá`);
+      }
+    }
+  }
+
+  if (sig === signature) return;
+  // The first poll of a presentation only takes note.
+  if (signature !== "") await refreshScreensMenu();
+  signature = sig;
+  const current = new Map(all.map((m, i) => [monitorKey(m, i), m] as const));
+  const known = knownMonitors;
+  if (!known) {
+    screenLog.info(`Ecrãs ligados: ${[...current.values()].map(monitorLabel).join(", ")}`);
+  } else {
+    for (const [key, m] of current) if (!known.has(key)) screenLog.info(`Ecrã ligado: ${monitorLabel(m)}`);
+    for (const [key, m] of known) if (!current.has(key)) screenLog.info(`Ecrã desligado: ${monitorLabel(m)}`);
+  }
+  knownMonitors = current;
+}
+
+/** One look at the monitors; skipped while one is still running or the presentation is being opened. */
+export async function hotPlugPoll(): Promise<void> {
+  if (pollRunning || presentationBusy()) return;
+  if (!presenting()) {
+    lostMonitor = null;
+    signature = "";
+    knownMonitors = null;
+    return;
+  }
+  pollRunning = true;
+  try {
+    await pollOnce();
+  } catch (error) {
+    screenLog.fail(POLL_FAILED, error);
+  } finally {
+    pollRunning = false;
+  }
+}
+
+/** Starts the poll every 1,000 ms for the life of the page (desktop build only). */
+export function startMonitorPoll(): void {
+  if (!isDesktop) return;
+  setInterval(() => void hotPlugPoll(), MONITOR_POLL_MS);
+}

@@ -1,0 +1,78 @@
+// Wiring of the native menu at page start: the action table with its guard, the shortcut
+// de-duplication, and the build, after which the views bring the menu up to their state.
+
+import { checkUpdates } from "../launcher/manual-check";
+import { closeMainWindow } from "../projection/config-edition";
+import { setPresentationMenu, syncPresentationMenu, toggleProjLayer } from "../projection/presentation-view";
+import { syncProfilesMenu } from "../projection/profile";
+import { projScreen, projSwap } from "../projection/screens-menu";
+import { appName, appVersion, isDesktop } from "./flags";
+import { ShortcutDedup } from "./menu-shortcuts";
+import {
+  buildNativeMenu,
+  guardActions,
+  initialMenuState,
+  nativeMenu,
+  setNativeMenu,
+  type AboutData,
+  type ActionTable,
+} from "./native-menu";
+import { settings } from "./settings";
+import { connectThemeMenu, setTheme, type ThemeChoice } from "./theme";
+
+/** The About box's data. */
+export const ABOUT: AboutData = {
+  name: appName,
+  version: appVersion,
+  comments: "Configuração da projeção das legendas (para os técnicos das salas).",
+};
+
+const THEME_IDS: Record<ThemeChoice, string> = { auto: "themeAuto", light: "themeLight", dark: "themeDark" };
+
+/** The check states the menu starts with: only the stored theme's item is ticked. */
+export function themeChecks(theme: unknown): Record<string, boolean> {
+  const checks: Record<string, boolean> = {};
+  for (const [choice, id] of Object.entries(THEME_IDS)) checks[id] = choice === theme;
+  return checks;
+}
+
+/** Item id to what it does. */
+export function menuActions(): ActionTable {
+  return {
+    quit: () => closeMainWindow(),
+    projDebug: () => toggleProjLayer("debug"),
+    projTest: () => toggleProjLayer("test"),
+    projSwap: () => projSwap(),
+    projScreen: () => projScreen(),
+    projCfgUpdates: () => checkUpdates(false),
+    themeAuto: () => setTheme("auto"),
+    themeLight: () => setTheme("light"),
+    themeDark: () => setTheme("dark"),
+  };
+}
+
+/** Ticks exactly the chosen theme's item. */
+function markTheme(theme: ThemeChoice): void {
+  const menu = nativeMenu();
+  if (!menu) return;
+  for (const [choice, id] of Object.entries(THEME_IDS)) menu.setChecked(id, choice === theme);
+}
+
+/** Installs the guarded actions and the de-duplication, and starts building the menu. */
+export function startNativeMenu(): void {
+  if (!isDesktop) return;
+  const state = initialMenuState();
+  const dedup = new ShortcutDedup();
+  const actions = guardActions(menuActions(), state, dedup);
+  dedup.install();
+  connectThemeMenu(markTheme);
+  buildNativeMenu(actions, themeChecks(settings.theme), ABOUT, state).then(
+    (handle) => {
+      setNativeMenu(handle);
+      setPresentationMenu(handle);
+      syncPresentationMenu();
+      syncProfilesMenu();
+    },
+    (err: unknown) => console.error("Menu nativo:", err),
+  );
+}

@@ -1,0 +1,91 @@
+// The native menu as the page start wires it: the theme marks, "Sair", and a failed build.
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
+import { FakeMenuHost } from "./fake-menu-host";
+
+let bridge: FakeBridge;
+let host: FakeMenuHost;
+let start: typeof import("../menu-start");
+let nm: typeof import("../native-menu");
+let settings: typeof import("../settings").settings;
+
+const THEMES = ["themeAuto", "themeLight", "themeDark"];
+const ticked = () => THEMES.filter((id) => host.get(id).checked);
+const flush = () => new Promise((r) => setTimeout(r, 0));
+
+async function started(theme: string) {
+  localStorage.clear();
+  vi.resetModules();
+  bridge = installBridge("main");
+  host = new FakeMenuHost(bridge);
+  const s = await import("../settings");
+  s.loadSettings();
+  s.settings.theme = theme;
+  settings = s.settings;
+  start = await import("../menu-start");
+  nm = await import("../native-menu");
+  start.startNativeMenu();
+  await vi.waitFor(() => expect(nm.nativeMenu()).not.toBeNull());
+}
+
+describe("wired at start", () => {
+  beforeEach(() => vi.restoreAllMocks());
+
+  it.each([
+    ["light", ["themeLight"]],
+    ["dark", ["themeDark"]],
+    ["auto", ["themeAuto"]],
+  ])("ticks the stored theme %s", async (theme, expected) => {
+    await started(theme);
+    expect(ticked()).toEqual(expected);
+  });
+
+  it.each([
+    ["themeDark", "dark"],
+    ["themeLight", "light"],
+    ["themeAuto", "auto"],
+  ])("choosing %s stores that theme and leaves exactly its item ticked", async (id, theme) => {
+    await started("light");
+    // The host ticks a check item by itself when it is chosen.
+    host.get(id).checked = !host.get(id).checked;
+    bridge.fire("fw://menu", id);
+    await flush();
+    expect(settings.theme).toBe(theme);
+    expect(ticked()).toEqual([id]);
+  });
+
+  it("closes the page's own window on Sair", async () => {
+    await started("auto");
+    bridge.fire("fw://menu", "quit");
+    await vi.waitFor(() => expect(bridge.calls.some((c) => c.command === "plugin:window|close")).toBe(true));
+    expect(bridge.calls.filter((c) => c.command === "plugin:window|close").map((c) => c.args)).toEqual([{ label: "main" }]);
+  });
+
+  it("writes a failed build to the console as Menu nativo: and keeps no handle", async () => {
+    localStorage.clear();
+    vi.resetModules();
+    bridge = installBridge("main");
+    host = new FakeMenuHost(bridge);
+    bridge.answers.set("plugin:menu|set_as_app_menu", () => {
+      throw "no window";
+    });
+    const errors = vi.spyOn(console, "error").mockImplementation(() => {});
+    (await import("../settings")).loadSettings();
+    start = await import("../menu-start");
+    nm = await import("../native-menu");
+    start.startNativeMenu();
+    await vi.waitFor(() => expect(errors).toHaveBeenCalledWith("Menu nativo:", "no window"));
+    expect(nm.nativeMenu()).toBeNull();
+  });
+});
+
+describe("themeChecks", () => {
+  it.each([
+    ["auto", { themeAuto: true, themeLight: false, themeDark: false }],
+    ["dark", { themeAuto: false, themeLight: false, themeDark: true }],
+    ["sepia", { themeAuto: false, themeLight: false, themeDark: false }],
+  ])("%s", async (theme, checks) => {
+    const { themeChecks } = await import("../menu-start");
+    expect(themeChecks(theme)).toEqual(checks);
+  });
+});
