@@ -3,6 +3,7 @@
 
 import "./config-panel.css";
 import { flash } from "../shell/flash";
+import { projCfgOpen, projCfgReset, projCfgSave } from "./config-file";
 import { saveSettings, settings } from "../shell/settings";
 import { readAreaLook, formatMargin, PANEL_LIMITS, type AreaLookTexts } from "./panel-values";
 import {
@@ -134,6 +135,23 @@ function smallLabel(text: string, small: string): HTMLElement {
   return span;
 }
 
+// The three actions on the configuration file, the same as the menu's.
+function fileButtons(): HTMLElement {
+  const box = el("div", "pfbtns");
+  const add = (key: string, text: string, tip: string, action: () => Promise<void>, primary = false): void => {
+    const b = el("button", primary ? "btn primary" : "btn", text);
+    b.type = "button";
+    b.dataset.k = key;
+    b.title = tip;
+    b.addEventListener("click", () => void action());
+    box.append(b);
+  };
+  add("cfopen", "Abrir configuração…", "Continuar uma configuração gravada antes (ou um perfil enviado pela Vadrel)", projCfgOpen);
+  add("cfreset", "Repor a Predefinição", "Voltar à Predefinição (como no slide do PowerPoint)", projCfgReset);
+  add("cfsave", "Gravar configuração…", "Gravar num ficheiro (.json) para enviar à Vadrel", projCfgSave, true);
+  return box;
+}
+
 /** Builds the panel in the container, connects its fields, fills them and returns its handle. */
 export function buildConfigPanel(container: HTMLElement): PanelHandle {
   const f = {
@@ -169,6 +187,7 @@ export function buildConfigPanel(container: HTMLElement): PanelHandle {
 
   container.replaceChildren(
     heading("Configuração", "(fica neste computador)"),
+    fileButtons(),
     hint(
       "Afine a letra, a área e as cores com a grelha e a legenda de exemplo no projetor ou na ledwall. Quando estiver como deve ser, carregue em ",
       el("b", "", "Gravar configuração…"),

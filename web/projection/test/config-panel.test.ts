@@ -34,11 +34,18 @@ afterAll(() => (document.activeElement as HTMLElement | null)?.blur());
 describe("the panel of a new profile", () => {
   it("holds the fields in order", () => {
     const keys = [...document.querySelectorAll<HTMLElement>(".pconf [data-k]")].map((e) => e.dataset.k);
-    expect(keys).toEqual(["font", "weight", "l", "r", "t", "b", "v", "s", "bg", "inv", "fg", "sh", "grid", "debug", "olc", "olw", "ols"]);
+    expect(keys).toEqual(["cfopen", "cfreset", "cfsave", "font", "weight", "l", "r", "t", "b", "v", "s", "bg", "inv", "fg", "sh", "grid", "debug", "olc", "olw", "ols"]);
   });
 
-  it("has no file buttons until the configuration file exists", () => {
-    expect(document.querySelector('.pconf [data-k="cfopen"], .pconf [data-k="cfsave"], .pconf [data-k="cfreset"]')).toBeNull();
+  it("puts the three file buttons in one row under the heading, the save button primary", () => {
+    const row = document.querySelector<HTMLElement>(".pconf .pfbtns")!;
+    expect(row.previousElementSibling?.textContent).toBe("Configuração (fica neste computador)");
+    const buttons = [...row.querySelectorAll<HTMLButtonElement>("button")].map((b) => [b.dataset.k, b.textContent, b.title, b.classList.contains("primary")]);
+    expect(buttons).toEqual([
+      ["cfopen", "Abrir configuração…", "Continuar uma configuração gravada antes (ou um perfil enviado pela Vadrel)", false],
+      ["cfreset", "Repor a Predefinição", "Voltar à Predefinição (como no slide do PowerPoint)", false],
+      ["cfsave", "Gravar configuração…", "Gravar num ficheiro (.json) para enviar à Vadrel", true],
+    ]);
   });
 
   it("shows the new profile's values, with the grid on from the start", () => {
