@@ -80,10 +80,11 @@ Reply windowCommand(QtBackend& backend, const CommandCall& call, std::string_vie
         auto p = pointValue(call, w, "x", "y");
         if (!p) return error(p.error());
         const QPoint at = p->toPoint();
-        // The target screen first, so the window is laid out at that screen's scale.
+        // The target screen first, so the window is laid out at that screen's scale. Not by
+        // creating the native window: a window never shown knows no frame yet, and move()
+        // would then place its client area, not its frame, at the point.
         if (QScreen* screen = QGuiApplication::screenAt(at)) {
-            w.createWinId();
-            if (w.windowHandle()->screen() != screen) w.windowHandle()->setScreen(screen);
+            if (w.screen() != screen) w.setScreen(screen);
         }
         w.move(at);
         return ok();

@@ -1,0 +1,207 @@
+// The main window shows itself as soon as its page has restored its place, and reopens
+// where it was left: moved and resized, or maximized, across restarts with the same home.
+import assert from "node:assert/strict";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import {
+  ensureProjection,
+  invokeOk,
+  launchProgram,
+  sleep,
+  startDisplay,
+  visibleWindows,
+  waitFor,
+  waitForVisibleWindow,
+} from "./lib/index.mjs";
+
+// The host shows a window its page has not shown 3 s after creating it; the page must be
+// well ahead of that.
+const PAGE_SHOWS_BY_MS = 2_000;
+
+/** The program's data under one home that outlives each run. */
+function homeEnvironment(home) {
+  return {
+    HOME: home,
+    XDG_DATA_HOME: join(home, ".local/share"),
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+  };
+}
+
+const storedPlace = async (page) => JSON.parse(await page.evaluate(`localStorage.getItem("sulmeta.window")`));
+
+/** The window's place as the page reads it through the host. */
+async function hostPlace(page) {
+  const call = (op) => invokeOk(page, `plugin:window|${op}`, { label: "main" });
+  const [position, size, max] = await Promise.all([call("outer_position"), call("inner_size"), call("is_maximized")]);
+  return { x: position.x, y: position.y, w: size.width, h: size.height, max };
+}
+
+/** Waits until the stored place is what the host reports now, and returns it. */
+function settledPlace(page, what) {
+  return waitFor(what, async () => {
+    const [stored, now] = await Promise.all([storedPlace(page), hostPlace(page)]);
+    return JSON.stringify(stored) === JSON.stringify(now) && stored;
+  }, { timeout: 10_000, interval: 100 });
+}
+
+/** The title bar point a hand would grab: left of the buttons, inside the frame's top bar. */
+async function titleBarPoint(x, windowId) {
+  const frame = await x.geometry(await x.frameOf(windowId));
+  return { x: frame.x + 200, y: frame.y + 10 };
+}
+
+// xdotool's synced move waits for motion, so it hangs when the pointer is already there:
+// each gesture ends by moving the pointer off the point it used.
+const leavePoint = (x, point) => x.mouseMove(point.x, point.y + 300);
+
+async function dragTitleBar(x, windowId, dx, dy) {
+  const start = await titleBarPoint(x, windowId);
+  await x.mouseMove(start.x, start.y);
+  await x.mouseDown();
+  for (const fraction of [0.2, 0.4, 0.6, 0.8, 1]) {
+    await x.mouseMove(start.x + Math.round(dx * fraction), start.y + Math.round(dy * fraction));
+    await sleep(40);
+  }
+  await x.mouseUp();
+  await leavePoint(x, { x: start.x + dx, y: start.y + dy });
+}
+
+async function doubleClickTitleBar(x, windowId) {
+  const point = await titleBarPoint(x, windowId);
+  await x.mouseMove(point.x, point.y);
+  await x.click();
+  await sleep(60);
+  await x.click();
+  await leavePoint(x, point);
+}
+
+async function isMaximizedOnScreen(x, windowId) {
+  const state = await x.netWmState(windowId);
+  return state.includes("MAXIMIZED_VERT") && state.includes("MAXIMIZED_HORZ");
+}
+
+async function clientGeometry(x, windowId) {
+  const { x: left, y: top, width, height } = await x.geometry(windowId);
+  return { x: left, y: top, width, height };
+}
+
+describe("main window place", { timeout: 180_000 }, () => {
+  let display;
+  let home;
+  let program;
+  let page;
+
+  before(async () => {
+    display = await startDisplay();
+    home = await mkdtemp(join(tmpdir(), "vadrel-place-"));
+  });
+
+  after(async () => {
+    page?.close();
+    await program?.stop();
+    await display?.stop();
+    await rm(home, { recursive: true, force: true });
+  });
+
+  /** Starts the program on the shared home and waits for its window and page. */
+  async function start() {
+    program = await launchProgram({ display: display.display, env: homeEnvironment(home) });
+    const windowId = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
+    page = await program.connect("/index.html");
+    return windowId;
+  }
+
+  /** Waits for the program to end by itself; it must end with exit code 0 and leave nothing. */
+  async function endsCleanly() {
+    const { code, signal } = await program.waitExit(15_000);
+    assert.deepEqual({ code, signal }, { code: 0, signal: null }, `stderr: ${program.stderr()}`);
+    await waitFor("the engine helpers to end", () => program.groupMembers().length === 0, { timeout: 5_000 });
+    page.close();
+    page = undefined;
+    await program.reap();
+    program = undefined;
+  }
+
+  it("is shown by its page well before the host's 3 s", async (t) => {
+    const run = await launchProgram({ display: display.display });
+    try {
+      // The page target appears when setup creates the window, hidden.
+      await run.waitForPage("/index.html", { timeout: 20_000, interval: 10 });
+      const createdAt = performance.now();
+      await waitFor("main to be visible", async () => (await visibleWindows(display.x, { pid: run.pid })).length > 0, {
+        timeout: 5_000,
+        interval: 10,
+      });
+      const shownAfter = performance.now() - createdAt;
+      t.diagnostic(`shown ${Math.round(shownAfter)} ms after the window was created`);
+      assert.ok(shownAfter < PAGE_SHOWS_BY_MS, `visible only ${Math.round(shownAfter)} ms after creation`);
+    } finally {
+      await run.stop();
+    }
+  });
+
+  let leftAt;
+
+  it("reopens where it was moved and resized to, after closing from the title bar with the projection open", async () => {
+    let windowId = await start();
+    await ensureProjection(page);
+    await waitForVisibleWindow(display.x, { pid: program.pid, title: "Vadrel Sulmeta · Projeção" });
+    await sleep(500);
+    const before = await hostPlace(page);
+
+    // Onto the second monitor by a drag of the title bar, then a smaller size.
+    await dragTitleBar(display.x, windowId, 1_900, 60);
+    await display.x.requestSize(windowId, 1_200, 800);
+    const place = await settledPlace(page, "the place after the move and resize to be stored");
+    assert.equal(place.max, false);
+    assert.ok(place.x >= 1_920, `not moved onto the second monitor: ${JSON.stringify(place)} (from ${JSON.stringify(before)})`);
+    assert.deepEqual({ w: place.w, h: place.h }, { w: 1_200, h: 800 });
+    leftAt = await clientGeometry(display.x, windowId);
+
+    // The window manager's close, as the title bar's button gives it.
+    await waitFor("main to keep the focus", async () => {
+      if ((await display.x.activeWindow()) !== windowId) await display.x.activate(windowId);
+      await sleep(200);
+      return (await display.x.activeWindow()) === windowId;
+    }, { timeout: 5_000 });
+    await display.x.key("alt+F4");
+    await endsCleanly();
+
+    windowId = await start();
+    assert.deepEqual(await clientGeometry(display.x, windowId), leftAt);
+    assert.deepEqual(await hostPlace(page), place);
+    assert.equal(await isMaximizedOnScreen(display.x, windowId), false);
+    assert.equal(await page.evaluate(`localStorage.getItem("sulmeta.drafts")`), "[]");
+  });
+
+  it("reopens maximized when closed maximized, and un-maximizes to where it was", async () => {
+    assert.ok(leftAt, "needs the place of the previous test");
+    let windowId = (await visibleWindows(display.x, { pid: program.pid }))[0];
+    const normal = await storedPlace(page);
+
+    await doubleClickTitleBar(display.x, windowId);
+    await waitFor("main to be maximized", () => isMaximizedOnScreen(display.x, windowId), { timeout: 5_000 });
+    // The stored place stays the normal one, marked maximized.
+    await waitFor("the maximized state to be stored", async () => (await storedPlace(page)).max === true, {
+      timeout: 5_000,
+    });
+    assert.deepEqual(await storedPlace(page), { ...normal, max: true });
+
+    // The page's own close request, as the menu's "Sair" makes it.
+    page.evaluate(`void window.__FW_IPC__.invoke("plugin:window|close", { label: "main" }); true`).catch(() => {});
+    await endsCleanly();
+
+    windowId = await start();
+    assert.equal(await isMaximizedOnScreen(display.x, windowId), true);
+    assert.equal((await hostPlace(page)).max, true);
+
+    await doubleClickTitleBar(display.x, windowId);
+    await waitFor("main back at its normal place", async () =>
+      JSON.stringify(await clientGeometry(display.x, windowId)) === JSON.stringify(leftAt), { timeout: 5_000 });
+    await settledPlace(page, "the normal place to be stored again");
+    assert.deepEqual(await storedPlace(page), normal);
+  });
+});
