@@ -1,13 +1,28 @@
 #include "invoke_handler.h"
 
+#include "framework/qt/qt_backend.h"
 #include "pending_files.h"
 #include "portable_data_dir.h"
 #include "projection/cover_projection.h"
 #include "projection/power_probe.h"
+#include "update/portable_update.h"
 
 namespace host {
 
 namespace {
+
+// The running program as the self-update sees it; without the Qt backend (tests with a
+// fake one) there is no configuration, so no key.
+update::PortableUpdateEnvironment update_environment(const fw::AppHandle& app) {
+    update::PortableUpdateEnvironment env;
+    env.hasPortableDataDir = [] { return find_portable_data_dir().has_value(); };
+    if (const auto* backend = dynamic_cast<const fw::detail::QtBackend*>(app.backend())) {
+        env.identifier = backend->context().config.identifier;
+        env.serviceSettings = backend->context().config.plugins;
+    }
+    env.restart = [app] { app.restart(); };
+    return env;
+}
 
 void answer(const fw::CommandCall& call, const fw::Result<fw::Json>& result) {
     if (result) call.responder.resolve(result.value());
@@ -41,7 +56,10 @@ bool invoke_handler(fw::CommandCall& call) {
         call.responder.resolve(files);
         return true;
     }
-    // portable_update joins this set with the self-update.
+    if (name == "portable_update") {
+        update::portable_update(call, update_environment(call.app));
+        return true;
+    }
     return false;
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "framework/result.h"
+
+namespace update {
+
+// The file operations of the swap; failures carry the system's text with its code
+// ("No such file or directory (os error 2)"). Tests stand a fake behind it.
+class SwapFileSystem {
+public:
+    virtual ~SwapFileSystem() = default;
+    virtual fw::Result<std::filesystem::path> executablePath() = 0;
+    // Creates or empties `path` and writes `bytes`; the file gets the permissions of `modeFrom`.
+    virtual fw::Result<void> writeFile(const std::filesystem::path& path, std::string_view bytes,
+                                       const std::filesystem::path& modeFrom) = 0;
+    virtual fw::Result<void> removeFile(const std::filesystem::path& path) = 0;
+    virtual fw::Result<void> rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+};
+
+// This process and the real file system.
+SwapFileSystem& system_swap_file_system();
+
+// The executable's path with its extension replaced by `extension` ("new", "old"), or the
+// extension added when the name has none.
+std::filesystem::path sibling_with_extension(const std::filesystem::path& executable, std::string_view extension);
+
+// Puts `executable` (the verified download) in place of the running executable: written
+// beside it as "new", an older "old" removed, the running one renamed to "old" and the new
+// one to the executable's name; the running one is renamed back when that last step fails.
+fw::Result<void> swap_in_executable(SwapFileSystem& files, std::string_view executable);
+
+}  // namespace update

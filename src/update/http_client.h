@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/result.h"
+
+namespace update {
+
+// How the client is made. The program uses the defaults: the system's root authorities,
+// no time-out, proxies from the environment. Tests name their own authority.
+struct HttpSettings {
+    std::optional<std::string> caFile;                 // PEM file of trusted authorities
+    std::optional<std::chrono::milliseconds> timeout;  // the whole request
+};
+
+struct HttpResponse {
+    long status = 0;
+    std::string body;
+    std::string url;  // after redirects
+};
+
+// GET without extra headers, following up to 10 redirects, the whole body in memory.
+// Failures carry the client's texts: "builder error", "error sending request for url (…)",
+// "error following redirect for url (…)", "request or response body error",
+// "error decoding response body".
+fw::Result<HttpResponse> http_get(std::string_view url, const HttpSettings& settings = {});
+
+// The failure for a status from 400 to 599 ("HTTP status client error (404 Not Found) for
+// url (…)"); every other status passes.
+fw::Result<void> error_for_status(const HttpResponse& response);
+
+// "404 Not Found": the code and its standard reason phrase.
+std::string status_text(long status);
+
+}  // namespace update

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "host/temp_folder.h"
+#include "swap_files.h"
+#include "test_keys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::SwapFiles;
+using testing_support::TempFolder;
+
+TEST(SiblingPathTest, replacesTheExtensionOrAddsOne) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"/opt/app/vadrel-pralvedor", "/opt/app/vadrel-pralvedor.new"},
+        {"C:/Programas/Vadrel Pralvedor.exe", "C:/Programas/Vadrel Pralvedor.new"},
+        {"/opt/app/vadrel.pralvedor.exe", "/opt/app/vadrel.pralvedor.new"},
+        {"/opt/app.d/vadrel", "/opt/app.d/vadrel.new"},
+    };
+    for (const auto& [exe, expected] : rows) EXPECT_EQ(update::sibling_with_extension(exe, "new"), fs::path(expected));
+    EXPECT_EQ(update::sibling_with_extension("/opt/app/run.exe", "old"), fs::path("/opt/app/run.old"));
+}
+
+class SwapTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    fs::path exe = folder.write("vadrel-pralvedor", "running executable");
+    fs::path fresh = folder.path() / "vadrel-pralvedor.new";
+    fs::path old = folder.path() / "vadrel-pralvedor.old";
+    SwapFiles files{exe};
+
+    void SetUp() override { fs::permissions(exe, fs::perms(0750)); }
+    bool exists(const fs::path& p) { return fs::exists(p); }
+};
+
+TEST_F(SwapTest, putsTheNewExecutableInPlaceAndKeepsThePreviousAsOld) {
+    folder.write("vadrel-pralvedor.old", "left from the update before");
+    ASSERT_TRUE(update::swap_in_executable(files, "new executable").ok());
+    EXPECT_EQ(readFile(exe), "new executable");
+    EXPECT_EQ(readFile(old), "running executable");
+    EXPECT_FALSE(exists(fresh));
+    EXPECT_EQ(fs::status(exe).permissions() & fs::perms::all, fs::perms(0750));  // it still runs
+    EXPECT_EQ(files.log, (std::vector<std::string>{"path", "write vadrel-pralvedor.new", "remove vadrel-pralvedor.old",
+                                                   "rename vadrel-pralvedor vadrel-pralvedor.old",
+                                                   "rename vadrel-pralvedor.new vadrel-pralvedor"}));
+}
+
+TEST_F(SwapTest, aNewFileLeftBeforeIsOverwritten) {
+    folder.write("vadrel-pralvedor.new", "a longer file left by an attempt that failed");
+    fs::permissions(fresh, fs::perms(0600));
+    ASSERT_TRUE(update::swap_in_executable(files, "new").ok());
+    EXPECT_EQ(readFile(exe), "new");
+    EXPECT_EQ(fs::status(exe).permissions() & fs::perms::all, fs::perms(0750));
+}
+
+struct FailureCase {
+    const char* name;
+    std::string failing;
+    bool ok;
+    std::string text;
+    // What each path holds afterwards ("" = absent).
+    std::string exe, fresh, old;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class SwapFailureTest : public SwapTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SwapFailureTest, leavesTheFilesAsPromised) {
+    const auto& c = GetParam();
+    folder.write("vadrel-pralvedor.old", "older");
+    std::istringstream names(c.failing);
+    for (std::string name; names >> name;) files.failing.insert(name);
+    auto result = update::swap_in_executable(files, "new executable");
+    ASSERT_EQ(result.ok(), c.ok);
+    if (!c.ok) EXPECT_EQ(result.error(), c.text);
+    auto held = [this](const fs::path& p) { return exists(p) ? readFile(p) : std::string(); };
+    EXPECT_EQ(held(exe), c.exe);
+    EXPECT_EQ(held(fresh), c.fresh);
+    EXPECT_EQ(held(old), c.old);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SwapFailureTest,
+    ::testing::Values(
+        FailureCase{"noExecutablePath", "path", false, "Permission denied (os error 13)", "running executable", "", "older"},
+        FailureCase{"writeFails", "write", false, "não foi possível gravar na pasta da app: No space left on device (os error 28)",
+                    "running executable", "", "older"},
+        FailureCase{"removeFailureIsIgnored", "remove", true, "", "new executable", "", "running executable"},
+        FailureCase{"renameToOldFails", "rename-to-old", false, "Text file busy (os error 26)", "running executable",
+                    "new executable", ""},
+        FailureCase{"renameNewFailsAndTheOldComesBack", "rename-new", false, "Text file busy (os error 26)",
+                    "running executable", "new executable", ""},
+        FailureCase{"renameBackFailsToo", "rename-new rename-back", false, "Text file busy (os error 26)", "",
+                    "new executable", "running executable"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SwapTest, aRealWriteFailureGivesTheSystemsText) {
+    fs::create_directory(fresh);  // the "new" path cannot be written as a file
+    auto result = update::swap_in_executable(files, "new executable");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "não foi possível gravar na pasta da app: Is a directory (os error 21)");
+    EXPECT_EQ(readFile(exe), "running executable");
+}
+
+TEST_F(SwapTest, aRealRenameFailureGivesTheSystemsTextAlone) {
+    fs::create_directory(old);
+    folder.write("vadrel-pralvedor.old/keep", "x");  // a non-empty folder is neither removed nor replaced
+    auto result = update::swap_in_executable(files, "new executable");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "Is a directory (os error 21)");
+    EXPECT_EQ(readFile(exe), "running executable");
+    EXPECT_EQ(readFile(fresh), "new executable");
+}
+
+}  // namespace

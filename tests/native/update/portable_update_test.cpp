@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "host/temp_folder.h"
+#include "local_http_server.h"
+#include "swap_files.h"
+#include "test_keys.h"
+#include "update/portable_update.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::base64;
+using testing_support::LocalHttpServer;
+using testing_support::readFile;
+using testing_support::SwapFiles;
+using testing_support::TempFolder;
+using testing_support::TestKeyPair;
+
+const std::string kNewExecutable = "\x7f" "ELF the version after this one";
+const std::string kBadSignature = "a assinatura da atualização não confere: não foi instalada";
+
+class PortableUpdateTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_key = new TestKeyPair();
+        s_other = new TestKeyPair();
+    }
+    static void TearDownTestSuite() {
+        delete s_key;
+        delete s_other;
+    }
+    static TestKeyPair* s_key;
+    static TestKeyPair* s_other;
+
+    TempFolder folder;
+    fs::path exe = folder.write("vadrel-pralvedor", "running executable");
+    SwapFiles files{exe};
+    LocalHttpServer server;
+
+    update::PortableUpdateEnvironment env() {
+        update::PortableUpdateEnvironment e;
+        e.hasPortableDataDir = [] { return false; };
+        e.identifier = "pt.vadrel.pralvedor";
+        e.serviceSettings = {{"updater", {{"pubkey", base64(s_key->publicKeyFile())}}}};
+        e.files = &files;
+        return e;
+    }
+    std::string signature(bool legacy = false) { return base64(s_key->sign(kNewExecutable, legacy)); }
+    fw::Result<void> install(const update::PortableUpdateEnvironment& e, const std::string& path, const std::string& sig) {
+        return update::install_portable_update(e, server.url(path), sig);
+    }
+    void expectUntouched() {
+        EXPECT_EQ(readFile(exe), "running executable");
+        EXPECT_FALSE(fs::exists(folder.path() / "vadrel-pralvedor.new"));
+        EXPECT_FALSE(fs::exists(folder.path() / "vadrel-pralvedor.old"));
+    }
+};
+
+TestKeyPair* PortableUpdateTest::s_key = nullptr;
+TestKeyPair* PortableUpdateTest::s_other = nullptr;
+
+TEST_F(PortableUpdateTest, installsAVerifiedDownloadInPlaceOfTheExecutable) {
+    for (bool legacy : {false, true}) {
+        server.on("/exe", {.body = kNewExecutable});
+        fs::remove(folder.path() / "vadrel-pralvedor.old");
+        std::ofstream(exe, std::ios::binary) << "running executable";
+        auto result = install(env(), "/exe", signature(legacy));
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(readFile(exe), kNewExecutable) << legacy;
+        EXPECT_EQ(readFile(folder.path() / "vadrel-pralvedor.old"), "running executable");
+    }
+    // A plain GET: no headers of the program's own.
+    for (const auto& request : server.requests()) {
+        EXPECT_TRUE(request.starts_with("GET /exe HTTP/1.1\r\n")) << request;
+        EXPECT_EQ(request.find("User-Agent"), std::string::npos) << request;
+    }
+}
+
+TEST_F(PortableUpdateTest, followsRedirectsToTheExecutable) {
+    server.on("/exe", {.status = 301, .reason = "Moved Permanently", .headers = {"Location: /files/exe"}});
+    server.on("/files/exe", {.body = kNewExecutable});
+    ASSERT_TRUE(install(env(), "/exe", signature()).ok());
+    EXPECT_EQ(readFile(exe), kNewExecutable);
+}
+
+TEST_F(PortableUpdateTest, signatureTextWithWhiteSpaceAroundDecodesButNotInside) {
+    server.on("/exe", {.body = kNewExecutable});
+    const std::string sig = signature();
+    const auto inside = install(env(), "/exe", sig.substr(0, 10) + " " + sig.substr(10));
+    ASSERT_FALSE(inside.ok());
+    EXPECT_EQ(inside.error(), "Invalid symbol 32, offset 10.");
+    expectUntouched();
+    EXPECT_TRUE(server.requests().empty());  // refused before downloading
+    EXPECT_TRUE(install(env(), "/exe", "\r\n  " + sig + " \n").ok());
+}
+
+TEST_F(PortableUpdateTest, anotherEditionThatIsNotPortableIsRefusedBeforeAnything) {
+    auto e = env();
+    e.identifier = "pt.vadrel.outra";
+    bool looked = false;
+    e.hasPortableDataDir = [&looked] { return looked = true, false; };
+    auto result = install(e, "/exe", signature());
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "não é a versão portátil");
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(server.requests().empty());
+    expectUntouched();
+
+    // A portable copy of another edition updates itself too.
+    server.on("/exe", {.body = kNewExecutable});
+    e.hasPortableDataDir = [] { return true; };
+    EXPECT_TRUE(install(e, "/exe", signature()).ok());
+}
+
+TEST_F(PortableUpdateTest, failsWithEachStepsText) {
+    const std::string sig = signature();
+    struct Row {
+        const char* what;
+        std::function<void(update::PortableUpdateEnvironment&, std::string& url, std::string& sig)> prepare;
+        std::string text;
+    };
+    const std::string noKey = "falta a chave pública do atualizador";
+    const std::string url = server.url("/exe");
+    server.on("/exe", {.body = kNewExecutable});
+    server.on("/404", {.status = 404, .reason = "Not Found"});
+    server.on("/500", {.status = 500, .reason = "Internal Server Error"});
+    server.on("/503", {.status = 503, .reason = "Service Unavailable"});
+    server.on("/204", {.status = 204, .reason = "No Content"});
+    server.on("/loop", {.status = 302, .reason = "Found", .headers = {"Location: /loop"}});
+    server.on("/cut", {.body = kNewExecutable, .cutBody = true});
+    int closedPort = 0;
+    { LocalHttpServer gone; closedPort = gone.port(); }
+    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort) + "/exe";
+
+    const Row rows[] = {
+        {"no updater settings", [](auto& e, auto&, auto&) { e.serviceSettings = fw::Json::object(); }, noKey},
+        {"no pubkey", [](auto& e, auto&, auto&) { e.serviceSettings = {{"updater", fw::Json::object()}}; }, noKey},
+        {"pubkey not a text", [](auto& e, auto&, auto&) { e.serviceSettings = {{"updater", {{"pubkey", 5}}}}; }, noKey},
+        {"pubkey not base64", [](auto& e, auto&, auto&) { e.serviceSettings = {{"updater", {{"pubkey", "!!!!"}}}}; },
+         "Invalid symbol 33, offset 0."},
+        {"pubkey not a key", [](auto& e, auto&, auto&) { e.serviceSettings = {{"updater", {{"pubkey", base64("one line")}}}}; },
+         "Invalid encoding in minisign data"},
+        {"signature not utf-8", [](auto&, auto&, auto& s) { s = "/w=="; }, "invalid utf-8 sequence of 1 bytes from index 0"},
+        {"signature not minisign", [](auto&, auto&, auto& s) { s = base64("untrusted comment: x\nabc\n"); },
+         "Invalid encoding in minisign data"},
+        {"404", [this](auto&, auto& u, auto&) { u = server.url("/404"); },
+         "não foi possível descarregar: HTTP status client error (404 Not Found) for url (" + server.url("/404") + ")"},
+        {"500", [this](auto&, auto& u, auto&) { u = server.url("/500"); },
+         "não foi possível descarregar: HTTP status server error (500 Internal Server Error) for url (" +
+             server.url("/500") + ")"},
+        {"503", [this](auto&, auto& u, auto&) { u = server.url("/503"); },
+         "não foi possível descarregar: HTTP status server error (503 Service Unavailable) for url (" +
+             server.url("/503") + ")"},
+        {"unreachable", [&closed](auto&, auto& u, auto&) { u = closed; },
+         "não foi possível descarregar: error sending request for url (" + closed + ")"},
+        {"redirect loop", [this](auto&, auto& u, auto&) { u = server.url("/loop"); },
+         "não foi possível descarregar: error following redirect for url (" + server.url("/loop") + ")"},
+        {"body cut short", [this](auto&, auto& u, auto&) { u = server.url("/cut"); },
+         "não foi possível descarregar: request or response body error"},
+        {"not http", [](auto&, auto& u, auto&) { u = "ftp://127.0.0.1/exe"; },
+         "não foi possível descarregar: builder error for url (ftp://127.0.0.1/exe)"},
+        {"not an address", [](auto&, auto& u, auto&) { u = "no address at all"; }, "não foi possível descarregar: builder error"},
+        {"empty answer", [this](auto&, auto& u, auto&) { u = server.url("/204"); }, kBadSignature},
+        {"another key", [](auto&, auto&, auto& s) { s = base64(s_other->sign(kNewExecutable)); }, kBadSignature},
+        {"another file", [](auto&, auto&, auto& s) { s = base64(s_key->sign(kNewExecutable + "!")); }, kBadSignature},
+        {"no executable path", [this](auto&, auto&, auto&) { files.failing = {"path"}; }, "Permission denied (os error 13)"},
+        {"write fails", [this](auto&, auto&, auto&) { files.failing = {"write"}; },
+         "não foi possível gravar na pasta da app: No space left on device (os error 28)"},
+    };
+    for (const auto& row : rows) {
+        auto e = env();
+        std::string u = url, s = sig;
+        files.failing.clear();
+        row.prepare(e, u, s);
+        auto result = update::install_portable_update(e, u, s);
+        ASSERT_FALSE(result.ok()) << row.what;
+        EXPECT_EQ(result.error(), row.text) << row.what;
+        expectUntouched();
+    }
+}
+
+// The command as the page calls it: arguments, the run-time, the reply and the restart.
+struct Outcome {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool replied = false, ok = false, restarted = false;
+    fw::Json value;
+
+    bool wait() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [this] { return replied || restarted; });
+    }
+};
+
+TEST_F(PortableUpdateTest, theCommandRestartsWithoutAnAnswerOrRejectsWithAText) {
+    server.on("/exe", {.body = kNewExecutable});
+    const struct {
+        fw::Json args;
+        bool restarts;
+        std::string rejection;
+    } rows[] = {
+        {{{"url", server.url("/exe")}, {"signature", signature()}}, true, ""},
+        {{{"url", server.url("/exe")}, {"signature", base64(s_other->sign(kNewExecutable))}}, false, kBadSignature},
+        {{{"signature", signature()}}, false,
+         "invalid args `url` for command `portable_update`: command portable_update missing required key url"},
+        {{{"url", server.url("/exe")}, {"signature", 7}}, false,
+         "invalid args `signature` for command `portable_update`: invalid type: expected a string"},
+    };
+    for (const auto& row : rows) {
+        auto outcome = std::make_shared<Outcome>();
+        fw::Responder responder([outcome](bool ok, const fw::Json& v) {
+            std::lock_guard lock(outcome->mutex);
+            outcome->replied = true;
+            outcome->ok = ok;
+            outcome->value = v;
+            outcome->changed.notify_all();
+        });
+        auto e = env();
+        e.restart = [outcome] {
+            std::lock_guard lock(outcome->mutex);
+            outcome->restarted = true;
+            outcome->changed.notify_all();
+        };
+        update::portable_update(fw::CommandCall{"portable_update", row.args, "main", {}, responder}, e);
+        ASSERT_TRUE(outcome->wait()) << row.args.dump();
+        std::lock_guard lock(outcome->mutex);
+        EXPECT_EQ(outcome->restarted, row.restarts) << row.args.dump();
+        EXPECT_EQ(outcome->replied, !row.restarts) << row.args.dump();
+        if (!row.restarts) {
+            EXPECT_FALSE(outcome->ok);
+            EXPECT_EQ(outcome->value, fw::Json(row.rejection));  // a plain JSON string
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "config/app_config.h"
+#include "host/temp_folder.h"
+#include "local_http_server.h"
+#include "update/release_check.h"
+
+namespace {
+
+using testing_support::LocalHttpServer;
+
+struct DecisionCase {
+    const char* name;
+    long status;
+    std::string body;
+    std::optional<std::string> offered;  // the update's version; none: no update
+    std::string failure;                 // non-empty: the check fails with it
+};
+
+void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
+
+std::string manifest(const std::string& version) {
+    return R"({"version":")" + version +
+           R"(","notes":"n","pub_date":"2026-12-01T10:00:00Z","platforms":{"linux-x86_64-portable":{"url":"u","signature":"s"}}})";
+}
+
+class UpdateDecisionTest : public ::testing::TestWithParam<DecisionCase> {};
+
+TEST_P(UpdateDecisionTest, decidesFromTheServersAnswer) {
+    const auto& c = GetParam();
+    auto result = update::update_from_response({c.status, c.body, "http://x/latest.json"}, "1.2.0");
+    if (!c.failure.empty()) {
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error(), c.failure);
+        return;
+    }
+    ASSERT_TRUE(result.ok()) << result.error();
+    ASSERT_EQ(result->has_value(), c.offered.has_value());
+    if (c.offered) EXPECT_EQ((**result)["version"], *c.offered);
+}
+
+const std::string kNoJson(update::kNoValidReleaseJson);
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UpdateDecisionTest,
+    ::testing::Values(
+        DecisionCase{"newerMinor", 200, manifest("1.3.0"), "1.3.0", ""},
+        DecisionCase{"newerPatch", 200, manifest("1.2.1"), "1.2.1", ""},
+        DecisionCase{"numericNotTextOrder", 200, manifest("1.10.0"), "1.10.0", ""},
+        DecisionCase{"preReleaseOfNext", 200, manifest("1.2.1-rc.1"), "1.2.1-rc.1", ""},
+        DecisionCase{"same", 200, manifest("1.2.0"), std::nullopt, ""},
+        DecisionCase{"sameWithBuild", 200, manifest("1.2.0+7"), std::nullopt, ""},
+        DecisionCase{"preReleaseOfSame", 200, manifest("1.2.0-beta"), std::nullopt, ""},
+        DecisionCase{"older", 200, manifest("1.1.9"), std::nullopt, ""},
+        DecisionCase{"noContent", 204, "", std::nullopt, ""},
+        DecisionCase{"missingPlatformEntryStillOffered", 200, R"({"version":"1.3.0","platforms":{}})", "1.3.0", ""},
+        DecisionCase{"notFound", 404, manifest("1.3.0"), std::nullopt, kNoJson},
+        DecisionCase{"serverError", 500, "", std::nullopt, kNoJson},
+        DecisionCase{"redirectNotFollowed", 302, "", std::nullopt, kNoJson},
+        DecisionCase{"badJson", 200, R"({"version":"1.3.0",)", std::nullopt, "error decoding response body"},
+        DecisionCase{"notAnObject", 200, R"(["1.3.0"])", std::nullopt, "the release JSON has no version text"},
+        DecisionCase{"noVersion", 200, R"({"notes":"x"})", std::nullopt, "the release JSON has no version text"},
+        DecisionCase{"numberVersion", 200, R"({"version":13})", std::nullopt, "the release JSON has no version text"},
+        DecisionCase{"twoPartVersion", 200, manifest("1.3"), std::nullopt,
+                     "the release version is not a semantic version: 1.3"},
+        DecisionCase{"prefixedVersion", 200, manifest("v1.3.0"), std::nullopt,
+                     "the release version is not a semantic version: v1.3.0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpdateObjectTest, carriesTheRunningAndOfferedVersionsTheNotesAndTheWholeManifest) {
+    const std::string body = R"({"version":"1.3.0","notes":"### Novo\n**x**","pub_date":"2026-12-01T10:00:00Z",)"
+                             R"("platforms":{"linux-x86_64-portable":{"url":"https://h/x","signature":"c2ln"}},"extra":1})";
+    auto result = update::update_from_response({200, body, ""}, "1.2.0");
+    ASSERT_TRUE(result && result->has_value());
+    const fw::Json expected = {{"currentVersion", "1.2.0"},
+                               {"version", "1.3.0"},
+                               {"date", "2026-12-01T10:00:00Z"},
+                               {"body", "### Novo\n**x**"},
+                               {"rawJson", fw::Json::parse(body)}};
+    EXPECT_EQ((**result).dump(), expected.dump());  // keys in this order too
+}
+
+TEST(UpdateObjectTest, withoutNotesOrDateTheyAreNull) {
+    auto result = update::update_from_response({200, R"({"version":"2.0.0"})", ""}, "1.2.0");
+    ASSERT_TRUE(result && result->has_value());
+    EXPECT_TRUE((**result)["body"].is_null());
+    EXPECT_TRUE((**result)["date"].is_null());
+}
+
+TEST(ReleaseCheckSettingsTest, theProgramAsksItsOneHttpsAddressWithItsOwnVersion) {
+    const auto settings = update::release_check_settings(app_config());
+    ASSERT_EQ(settings.endpoints.size(), 1u);
+    EXPECT_TRUE(settings.endpoints[0].starts_with("https://"));
+    EXPECT_TRUE(settings.endpoints[0].ends_with("/software-vadrel-sulmeta/pralvedor/latest.json"));
+    EXPECT_EQ(settings.currentVersion, "1.2.0");
+    EXPECT_FALSE(settings.http.caFile.has_value());  // the system's authorities
+    EXPECT_FALSE(settings.http.timeout.has_value());
+}
+
+class ReleaseCheckTest : public ::testing::Test {
+protected:
+    LocalHttpServer server;
+    update::ReleaseCheckSettings settings(const std::string& path) {
+        return {{server.url(path)}, "1.2.0", {}};
+    }
+};
+
+TEST_F(ReleaseCheckTest, offersTheNewerReleaseFromTheServer) {
+    server.on("/latest.json", {.body = manifest("1.3.0")});
+    auto result = update::check_for_release(settings("/latest.json"));
+    ASSERT_TRUE(result.ok()) << result.error();
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ((**result)["rawJson"]["platforms"]["linux-x86_64-portable"]["url"], "u");
+}
+
+TEST_F(ReleaseCheckTest, followsARedirectToTheManifest) {
+    server.on("/latest.json", {.status = 302, .reason = "Found", .headers = {"Location: /moved.json"}});
+    server.on("/moved.json", {.body = manifest("1.2.0")});
+    auto result = update::check_for_release(settings("/latest.json"));
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_FALSE(result->has_value());
+}
+
+TEST_F(ReleaseCheckTest, aMissingManifestFailsWithTheNoValidJsonText) {
+    auto result = update::check_for_release(settings("/none.json"));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), kNoJson);
+}
+
+TEST_F(ReleaseCheckTest, aServerThatDoesNotAnswerInTimeFailsWithTheClientsText) {
+    server.on("/slow.json", {.body = manifest("1.3.0"), .delay = std::chrono::milliseconds(1500)});
+    auto s = settings("/slow.json");
+    s.http.timeout = std::chrono::milliseconds(200);
+    auto result = update::check_for_release(s);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "error sending request for url (" + server.url("/slow.json") + ")");
+}
+
+TEST(ReleaseCheckUnreachableTest, aClosedPortFailsWithTheClientsText) {
+    int port = 0;
+    { LocalHttpServer gone; port = gone.port(); }  // nothing listens there any more
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/latest.json";
+    auto result = update::check_for_release({{url}, "1.2.0", {}});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "error sending request for url (" + url + ")");
+}
+
+TEST(ReleaseCheckUnreachableTest, noAddressIsAFailure) {
+    EXPECT_FALSE(update::check_for_release({{}, "1.2.0", {}}).ok());
+}
+
+// An https server on the loopback with a certificate of its own, served by openssl.
+class LocalHttpsServer {
+public:
+    explicit LocalHttpsServer(const std::string& latestJson) {
+        const auto dir = m_folder.path().string();
+        m_folder.write("latest.json", latestJson);
+        const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                 "-addext subjectAltName=IP:127.0.0.1 -keyout '" + dir + "/key.pem' -out '" + dir +
+                                 "/cert.pem' >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0) return;
+        { LocalHttpServer probe; m_port = probe.port(); }
+        m_child = ::fork();
+        if (m_child == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(1);
+            const std::string accept = "127.0.0.1:" + std::to_string(m_port);
+            ::execlp("openssl", "openssl", "s_server", "-quiet", "-WWW", "-accept", accept.c_str(), "-cert",
+                     "cert.pem", "-key", "key.pem", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Ready once it takes connections (a few seconds at most).
+        for (int i = 0; i < 100 && !m_ready; ++i) {
+            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(static_cast<uint16_t>(m_port));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            m_ready = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            ::close(s);
+            if (!m_ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~LocalHttpsServer() {
+        if (m_child > 0) {
+            ::kill(m_child, SIGTERM);
+            ::waitpid(m_child, nullptr, 0);
+        }
+    }
+    bool ready() const { return m_ready; }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(m_port) + "/latest.json"; }
+    std::string caFile() const { return (m_folder.path() / "cert.pem").string(); }
+
+private:
+    testing_support::TempFolder m_folder;
+    int m_port = 0;
+    pid_t m_child = -1;
+    bool m_ready = false;
+};
+
+TEST(ReleaseCheckHttpsTest, checksTheServersCertificate) {
+    LocalHttpsServer server(manifest("1.3.0"));
+    ASSERT_TRUE(server.ready());
+    // Against the system's authorities the self-made certificate is refused...
+    const auto refused = update::check_for_release({{server.url()}, "1.2.0", {}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "error sending request for url (" + server.url() + ")");
+    // ...and accepted when its authority is the one named.
+    auto accepted = update::check_for_release({{server.url()}, "1.2.0", {.caFile = server.caFile()}});
+    ASSERT_TRUE(accepted.ok()) << accepted.error();
+    ASSERT_TRUE(accepted->has_value());
+    EXPECT_EQ((**accepted)["version"], "1.3.0");
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "update/executable_swap.h"
+
+namespace testing_support {
+
+// The real file system with a chosen executable path, where named operations fail.
+class SwapFiles final : public update::SwapFileSystem {
+public:
+    explicit SwapFiles(std::filesystem::path executable) : m_executable(std::move(executable)) {}
+
+    // "path", "write", "remove", "rename-to-old", "rename-new", "rename-back"
+    std::set<std::string> failing;
+    std::vector<std::string> log;
+
+    fw::Result<std::filesystem::path> executablePath() override {
+        log.push_back("path");
+        if (failing.count("path")) return fw::error("Permission denied (os error 13)");
+        return m_executable;
+    }
+    fw::Result<void> writeFile(const std::filesystem::path& path, std::string_view bytes,
+                               const std::filesystem::path& modeFrom) override {
+        log.push_back("write " + path.filename().string());
+        if (failing.count("write")) return fw::error("No space left on device (os error 28)");
+        return real().writeFile(path, bytes, modeFrom);
+    }
+    fw::Result<void> removeFile(const std::filesystem::path& path) override {
+        log.push_back("remove " + path.filename().string());
+        if (failing.count("remove")) return fw::error("Permission denied (os error 13)");
+        return real().removeFile(path);
+    }
+    fw::Result<void> rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        const std::string step = "rename " + from.filename().string() + " " + to.filename().string();
+        log.push_back(step);
+        const bool toOld = to.extension() == ".old";
+        const bool fromNew = from.extension() == ".new";
+        const bool back = from.extension() == ".old";
+        if ((toOld && failing.count("rename-to-old")) || (fromNew && failing.count("rename-new")) ||
+            (back && failing.count("rename-back")))
+            return fw::error("Text file busy (os error 26)");
+        return real().rename(from, to);
+    }
+
+private:
+    static update::SwapFileSystem& real() { return update::system_swap_file_system(); }
+    std::filesystem::path m_executable;
+};
+
+}  // namespace testing_support
