@@ -1,0 +1,148 @@
+// The configuration file in the real program: the file-system service on a real folder, and
+// a configuration saved through the panel and the toolkit's own save dialog, then opened
+// again through its open dialog. The dialogs are driven as a user would, with real keys.
+import assert from "node:assert/strict";
+import { copyFile, readFile, stat } from "node:fs/promises";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { MONITORS, invoke, launchProgram, runTool, startDisplay, waitFor, waitForVisibleWindow } from "./lib/index.mjs";
+
+const MAIN_TITLE = "Vadrel Pralvedor";
+
+const click = (page, selector) =>
+  page.evaluate(`(document.querySelector(${JSON.stringify(selector)}).click(), true)`);
+const footer = (page) => page.evaluate(`document.querySelector(".pmsg")?.textContent ?? ""`);
+const storedSettings = (page) => page.evaluate(`JSON.parse(localStorage.getItem("sulmeta.settings"))`);
+const openPageDialog = (page) =>
+  waitFor("a page dialog", () => page.evaluate(`!!document.querySelector("dialog[open]")`), { timeout: 5_000 });
+
+/** Waits for one visible window of the program other than its main and projection windows. */
+async function waitForFileDialog(display, pid) {
+  return waitFor("the file dialog", async () => {
+    const ids = await display.x.search({ pid, onlyVisible: true });
+    for (const id of ids) {
+      const name = await display.x.wmName(id).catch(() => "");
+      if (name && name !== MAIN_TITLE && !name.startsWith("Vadrel Sulmeta")) return { id, name };
+    }
+    return false;
+  }, { timeout: 10_000 });
+}
+
+async function fileDialogGone(display, id) {
+  await waitFor("the file dialog to close", async () => !(await display.x.isViewable(id).catch(() => false)), { timeout: 10_000 });
+}
+
+describe("the configuration file in the program", { timeout: 180_000 }, () => {
+  let display;
+  let program;
+  let main;
+
+  before(async () => {
+    display = await startDisplay();
+    program = await launchProgram({ display: display.display });
+    await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
+    main = await program.connect("/index.html");
+    await waitFor("the configuration screen with its file buttons", () => main.evaluate(`!!document.querySelector("#present.config .pconf [data-k=cfsave]")`), {
+      timeout: 15_000,
+    });
+    await waitFor("the projection on monitor B", () => main.evaluate(`document.querySelector(".pout").textContent.startsWith("a projetar em")`), {
+      timeout: 15_000,
+    });
+  });
+
+  after(async () => {
+    main?.close();
+    await program?.stop();
+    await display?.stop();
+  });
+
+  it("writes UTF-8 text, reads it back as bytes and as text, and tells its metadata", async () => {
+    const path = join(program.home, "Configuração teste.json");
+    const text = '{\n  "nome": "Configuração"\n}\n';
+    assert.deepEqual(await invoke(main, "plugin:fs|write_text_file", { path, data: text }), { ok: true, value: null });
+    assert.equal(await readFile(path, "utf8"), text);
+    const bytes = await invoke(main, "plugin:fs|read_file", { path });
+    assert.deepEqual(Buffer.from(bytes.value), Buffer.from(text, "utf8"));
+    assert.deepEqual(await invoke(main, "plugin:fs|read_text_file", { path }), { ok: true, value: text });
+    const info = await invoke(main, "plugin:fs|stat", { path });
+    const real = await stat(path);
+    assert.deepEqual(info.value, { isFile: true, isDirectory: false, isSymlink: false, size: real.size, mtime: Math.floor(real.mtimeMs) });
+    assert.deepEqual(await invoke(main, "plugin:fs|exists", { path }), { ok: true, value: true });
+  });
+
+  it("passes the file system's own failure text to the page", async () => {
+    const path = join(program.home, "nao-existe.json");
+    assert.deepEqual(await invoke(main, "plugin:fs|read_file", { path }), {
+      ok: false,
+      error: `cannot read ${path}: No such file or directory`,
+    });
+    assert.deepEqual(await invoke(main, "plugin:fs|rename", { path }), { ok: false, error: "Command plugin:fs|rename not allowed by ACL" });
+  });
+
+  it("saves through the form and the save dialog, which proposes the name in the home folder", async () => {
+    await click(main, ".pconf [data-k=cfsave]");
+    await openPageDialog(main);
+    await main.evaluate(`(() => {
+      const inputs = document.querySelectorAll("dialog[open] .uid-in");
+      inputs[0].value = "Teatro: Sala 2";
+      inputs[1].value = "Ana Lopes";
+      inputs[2].value = "ledwall\\nbalcão";
+      document.querySelector('dialog[open] [data-r="1"]').click();
+      return true;
+    })()`);
+    const dialog = await waitForFileDialog(display, program.pid);
+    await display.x.activate(dialog.id);
+    // The proposed name is taken as it is.
+    await display.x.key("Return");
+    await fileDialogGone(display, dialog.id);
+
+    const expectedName = "Configuração Teatro- Sala 2.json";
+    await waitFor("the saved flash", async () => (await footer(main)) === `Configuração gravada: ${expectedName}. Envie este ficheiro à Vadrel.`);
+    const saved = JSON.parse(await readFile(join(program.home, expectedName), "utf8"));
+    assert.equal(saved.tipo, "Vadrel Sulmeta: perfil da projeção");
+    assert.equal(saved.nome, "Teatro: Sala 2");
+    assert.deepEqual(Object.keys(saved.perfil), ["v", "area", "look", "font", "weight", "grid", "outline"]);
+    assert.deepEqual(saved.perfil, (await storedSettings(main)).profiles["Configuração"]);
+    assert.deepEqual(
+      { ...saved.origem, data: undefined },
+      {
+        app: "Vadrel Pralvedor",
+        versao: "1.2.0",
+        data: undefined,
+        sala: "Teatro: Sala 2",
+        tecnico: "Ana Lopes",
+        notas: "ledwall\nbalcão",
+        ecra: { nome: "B", largura: MONITORS.B.width, altura: MONITORS.B.height, escala: 1, segundoEcra: true },
+      },
+    );
+    assert.match(saved.origem.data, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+  });
+
+  it("opens the saved file again through the open dialog after a reset", async () => {
+    const savedProfile = (await storedSettings(main)).profiles["Configuração"];
+    // A changed profile first, so that opening has something to undo.
+    await click(main, ".pconf [data-k=cfreset]");
+    await openPageDialog(main);
+    await click(main, 'dialog[open] [data-r="1"]');
+    await waitFor("the reset flash", async () => (await footer(main)) === "Configuração reposta: a Predefinição");
+    await main.evaluate(`(() => { const f = document.querySelector(".pconf [data-k=t]"); f.value = "40"; f.dispatchEvent(new Event("input")); return true; })()`);
+    assert.equal((await storedSettings(main)).profiles["Configuração"].area.t, 40);
+
+    // Typed as ASCII: the keyboard tool is not asked for accented letters.
+    const plainPath = join(program.home, "perfil-sala-2.json");
+    await copyFile(join(program.home, "Configuração Teatro- Sala 2.json"), plainPath);
+    await click(main, ".pconf [data-k=cfopen]");
+    const dialog = await waitForFileDialog(display, program.pid);
+    await display.x.activate(dialog.id);
+    await display.x.key("ctrl+a");
+    await runTool("xdotool", ["type", "--delay", "15", plainPath], { display: display.display, timeout: 15_000 });
+    await display.x.key("Return");
+    await fileDialogGone(display, dialog.id);
+
+    await waitFor("the opened flash", async () => (await footer(main)) === "Configuração aberta: perfil-sala-2.json");
+    const settings = await storedSettings(main);
+    assert.deepEqual(settings.profiles["Configuração"], savedProfile);
+    assert.deepEqual(settings.cfgInfo, { sala: "Teatro: Sala 2", tecnico: "Ana Lopes", notas: "ledwall\nbalcão" });
+    assert.equal(await main.evaluate(`document.querySelector(".pconf [data-k=t]").value`), "58.05");
+  });
+});
