@@ -9,6 +9,7 @@ import {
   ensureProjection,
   invokeOk,
   launchProgram,
+  MONITORS,
   sleep,
   startDisplay,
   visibleWindows,
@@ -203,5 +204,23 @@ describe("main window place", { timeout: 180_000 }, () => {
       JSON.stringify(await clientGeometry(display.x, windowId)) === JSON.stringify(leftAt), { timeout: 5_000 });
     await settledPlace(page, "the normal place to be stored again");
     assert.deepEqual(await storedPlace(page), normal);
+  });
+
+  it("opens at its configured size on the remaining monitor when the stored one is gone", async () => {
+    const onB = await storedPlace(page);
+    assert.ok(onB.x >= MONITORS.B.x, `needs a place on monitor B: ${JSON.stringify(onB)}`);
+    page.evaluate(`void window.__FW_IPC__.invoke("plugin:window|close", { label: "main" }); true`).catch(() => {});
+    await endsCleanly();
+
+    await display.unplugB();
+    try {
+      const windowId = await start();
+      const { x: left, width, height } = await clientGeometry(display.x, windowId);
+      assert.deepEqual({ width, height }, { width: 1_440, height: 900 });
+      assert.ok(left + width <= MONITORS.A.width, `not on monitor A: x ${left}, width ${width}`);
+      assert.equal(await isMaximizedOnScreen(display.x, windowId), false);
+    } finally {
+      await display.plugB();
+    }
   });
 });
