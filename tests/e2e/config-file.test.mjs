@@ -36,11 +36,12 @@ describe("the configuration file in the program", { timeout: 180_000 }, () => {
   let display;
   let program;
   let main;
+  let mainWindow;
 
   before(async () => {
     display = await startDisplay();
     program = await launchProgram({ display: display.display });
-    await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
+    mainWindow = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
     main = await program.connect("/index.html");
     await waitFor("the configuration screen with its file buttons", () => main.evaluate(`!!document.querySelector("#present.config .pconf [data-k=cfsave]")`), {
       timeout: 15_000,
@@ -82,9 +83,15 @@ describe("the configuration file in the program", { timeout: 180_000 }, () => {
   it("saves through the form and the save dialog, which proposes the name in the home folder", async () => {
     await click(main, ".pconf [data-k=cfsave]");
     await openPageDialog(main);
+    // The form keeps the keyboard: the hall is typed with real keys into its first field.
+    await display.x.activate(mainWindow);
+    await waitFor("the hall field to hold the focus", () => main.evaluate(`document.activeElement === document.querySelector("dialog[open] .uid-in")`), {
+      timeout: 5_000,
+    });
+    await runTool("xdotool", ["type", "--delay", "15", "Teatro: Sala 2"], { display: display.display, timeout: 15_000 });
+    await waitFor("the typed hall", () => main.evaluate(`document.querySelector("dialog[open] .uid-in").value === "Teatro: Sala 2"`), { timeout: 5_000 });
     await main.evaluate(`(() => {
       const inputs = document.querySelectorAll("dialog[open] .uid-in");
-      inputs[0].value = "Teatro: Sala 2";
       inputs[1].value = "Ana Lopes";
       inputs[2].value = "ledwall\\nbalcão";
       document.querySelector('dialog[open] [data-r="1"]').click();
