@@ -98,6 +98,9 @@ describe("the configuration file in the program", { timeout: 180_000 }, () => {
       return true;
     })()`);
     const dialog = await waitForFileDialog(display, program.pid);
+    // Modal to the main window, which it belongs to.
+    const transient = await runTool("xprop", ["-id", String(dialog.id), "WM_TRANSIENT_FOR"], { display: display.display });
+    assert.equal(Number(/window id # (0x[0-9a-f]+)/i.exec(transient)?.[1]), mainWindow, transient);
     await display.x.activate(dialog.id);
     // The proposed name is taken as it is.
     await display.x.key("Return");
