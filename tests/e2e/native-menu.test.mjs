@@ -1,0 +1,228 @@
+// The native menu bar of the main window in the real program: its submenus as the host
+// holds them, the grid and outline marks following G and L, real clicks and keys on the
+// bar, the screen swap, monitor B unplugged and plugged back, and Sair.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { mkdtemp } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { MONITORS, invoke, launchProgram, sleep, startDisplay, visibleWindows, waitFor, waitForVisibleWindow } from "./lib/index.mjs";
+
+const PROJECTION_TITLE = "Vadrel Sulmeta · Projeção";
+const TITLES = ["Configuração", "Projeção", "Ver", "Ajuda"];
+
+/**
+ * Every menu container the host holds for the main page, by resource id: the host answers
+ * `items` for menus and submenus only, and ids are small numbers given in order.
+ */
+async function menuContainers(page) {
+  const found = new Map();
+  for (let rid = 1; rid <= 200; rid++) {
+    const reply = await invoke(page, "plugin:menu|items", { rid });
+    if (reply.ok) found.set(rid, reply.value);
+    else if (/not found/.test(String(reply.error)) && rid > found.size + 40) break;
+  }
+  return found;
+}
+
+/** The menu bar's submenus by title, each as its list of entries. */
+async function menuBar(page) {
+  const containers = await menuContainers(page);
+  const bar = [...containers.values()].find((rows) => rows.map((r) => r.text).join("|") === TITLES.join("|"));
+  if (!bar) return null;
+  const submenu = (rows, text) => containers.get(rows.find((r) => r.text === text)?.rid) ?? null;
+  const menus = Object.fromEntries(bar.map((r) => [r.text, containers.get(r.rid)]));
+  return { titles: bar.map((r) => r.text), menus, submenu };
+}
+
+/** An entry as one line: text, shortcut, "(off)" when disabled, "(x)" when ticked. */
+const line = (r) =>
+  r.kind === "Predefined" && r.id === "Separator"
+    ? "-"
+    : `${r.text}${r.accelerator ? ` ${r.accelerator}` : ""}${r.enabled ? "" : " (off)"}${r.checked ? " (x)" : ""}`;
+
+async function projectionLines(page) {
+  const bar = await menuBar(page);
+  return bar.menus["Projeção"].map(line);
+}
+
+async function screensLines(page) {
+  const bar = await menuBar(page);
+  return bar.submenu(bar.menus["Projeção"], "Projetar em").map(line);
+}
+
+/** How many pixels of a region differ between two screenshots (ImageMagick's count). */
+function pixelsChanged(a, b, region) {
+  return new Promise((resolve, reject) => {
+    execFile("compare", ["-metric", "AE", `${a}[${region}]`, `${b}[${region}]`, "null:"], { timeout: 15_000 }, (error, _out, err) => {
+      const count = Number.parseFloat(String(err));
+      if (Number.isNaN(count)) reject(error ?? new Error(`compare: ${err}`));
+      else resolve(count);
+    });
+  });
+}
+
+/** Where the page's client area starts on the X screen, told by a real pointer move. */
+async function clientOrigin(display, page, windowId) {
+  const win = await display.x.geometry(windowId);
+  await page.evaluate(`window.__origin = new Promise((resolve) => addEventListener("pointermove",
+    (e) => resolve({ x: e.screenX - e.clientX, y: e.screenY - e.clientY }), { once: true, capture: true })); true`);
+  await display.x.mouseMove(win.x + 200, win.y + 300);
+  await display.x.mouseMove(win.x + 210, win.y + 310);
+  return page.evaluate("window.__origin");
+}
+
+describe("the native menu on two monitors", { timeout: 240_000 }, () => {
+  let display;
+  let program;
+  let mainWindow;
+  let main;
+  let shots;
+
+  const header = () => main.evaluate(`document.querySelector(".pout").textContent`);
+  const gridOn = () => main.evaluate(`document.querySelector(".pscr").classList.contains("test")`);
+  const projectionWindows = () => visibleWindows(display.x, { pid: program.pid, title: PROJECTION_TITLE });
+
+  /**
+   * Opens the menu bar with a real click on its first title (the bar lies just above the
+   * page), then walks it with keys: Right moves to the next menu with its first entry
+   * active, Down to the next enabled entry, Return chooses it.
+   */
+  async function chooseFromMenu({ right = 0, down = 0 }) {
+    await display.x.activate(mainWindow);
+    const origin = await clientOrigin(display, main, mainWindow);
+    await display.x.mouseMove(origin.x + 40, origin.y - 12);
+    await display.x.click();
+    await sleep(300);
+    for (let i = 0; i < right; i++) await display.x.key("Right");
+    for (let i = 0; i < down; i++) await display.x.key("Down");
+    await sleep(150);
+    await display.x.key("Return");
+  }
+
+  before(async () => {
+    shots = await mkdtemp(join(tmpdir(), "vadrel-menu-"));
+    display = await startDisplay();
+    program = await launchProgram({ display: display.display });
+    mainWindow = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
+    main = await program.connect("/index.html");
+    await waitFor("the configuration screen", () => main.evaluate(`!!document.querySelector("#present.config .pconf [data-k=b]")`), {
+      timeout: 20_000,
+    });
+    await waitFor("the screens submenu to list the monitors", async () => (await screensLines(main)).length === 4, { timeout: 10_000 });
+  });
+
+  after(async () => {
+    main?.close();
+    await program?.stop();
+    await display?.stop();
+  });
+
+  it("holds its four submenus, the presentation's items enabled and monitor B ticked", async () => {
+    const bar = await menuBar(main);
+    assert.deepEqual(bar.titles, TITLES);
+    assert.deepEqual(bar.menus["Configuração"].map(line), [
+      "Abrir configuração… Ctrl+O",
+      "Gravar configuração… Ctrl+S",
+      "-",
+      "Repor a Predefinição",
+      "-",
+      "Sair",
+    ]);
+    assert.deepEqual(bar.menus["Projeção"].map(line), [
+      "Contornos (depuração)  (L)",
+      "Grelha  (G) (x)",
+      "-",
+      "Trocar os ecrãs (controlador ⇄ projeção)",
+      "Projetar em",
+      "Repor a projeção",
+    ]);
+    assert.deepEqual(await screensLines(main), ["A (1920×1080) · controlador (off)", "B (1920×1080) (x)", "-", "Esta janela (sem 2.º ecrã)"]);
+    assert.deepEqual(bar.submenu(bar.menus["Ver"], "Tema").map(line), ["Automático (x)", "Claro", "Escuro"]);
+    assert.deepEqual(bar.menus["Ajuda"].map(line), ["Verificar atualizações…", "-", "Acerca do Vadrel Pralvedor"]);
+  });
+
+  it("opens under a real click on the bar, painted over the page", async () => {
+    await display.x.activate(mainWindow);
+    const origin = await clientOrigin(display, main, mainWindow);
+    const region = `300x150+${origin.x + 5}+${origin.y + 5}`;
+    const closed = join(shots, "closed.png");
+    const open = join(shots, "open.png");
+    await display.screenshot(closed);
+    await display.x.mouseMove(origin.x + 40, origin.y - 12);
+    await display.x.click();
+    await sleep(400);
+    await display.screenshot(open);
+    // A second click on the title closes it again and leaves the keys to the page.
+    await display.x.click();
+    await sleep(200);
+    // The popup covers the area under the first title: that part of the screen changes.
+    const changed = await pixelsChanged(closed, open, region);
+    assert.ok(changed > 2000, `${changed} pixels changed under the opened menu (screenshots in ${shots})`);
+  });
+
+  it("follows G and L with its check marks", async () => {
+    await display.x.activate(mainWindow);
+    await display.x.key("g");
+    await waitFor("Grelha unticked", async () => (await projectionLines(main))[1] === "Grelha  (G)");
+    await display.x.key("l");
+    await waitFor("Contornos ticked", async () => (await projectionLines(main))[0] === "Contornos (depuração)  (L) (x)");
+    await display.x.key("g");
+    await display.x.key("l");
+    await waitFor("both back", async () => {
+      const lines = await projectionLines(main);
+      return lines[0] === "Contornos (depuração)  (L)" && lines[1] === "Grelha  (G) (x)";
+    });
+    assert.equal(await gridOn(), true);
+  });
+
+  it("switches the grid when Grelha is chosen with real input, and its mark follows", async () => {
+    await chooseFromMenu({ right: 1, down: 1 });
+    await waitFor("the grid off", async () => !(await gridOn()));
+    await waitFor("Grelha unticked", async () => (await projectionLines(main))[1] === "Grelha  (G)");
+    await chooseFromMenu({ right: 1, down: 1 });
+    await waitFor("the grid on again", () => gridOn());
+  });
+
+  it("swaps the screens: the main window goes to B and the projection to A, and back", async () => {
+    await chooseFromMenu({ right: 1, down: 2 });
+    await waitFor("the projection on A", async () => (await header()).startsWith("a projetar em A"), { timeout: 10_000 });
+    const win = await display.x.geometry(mainWindow);
+    assert.ok(win.x >= MONITORS.B.x, `main window at ${JSON.stringify(win)}`);
+    const [id] = await waitFor("one projection window", async () => {
+      const ids = await projectionWindows();
+      return ids.length === 1 && ids;
+    });
+    assert.equal((await display.x.geometry(id)).x, MONITORS.A.x);
+    await waitFor("the submenu to follow", async () =>
+      JSON.stringify(await screensLines(main)) === JSON.stringify(["A (1920×1080) (x)", "B (1920×1080) · controlador (off)", "-", "Esta janela (sem 2.º ecrã)"]),
+    );
+
+    await chooseFromMenu({ right: 1, down: 2 });
+    await waitFor("the projection on B again", async () => (await header()).startsWith("a projetar em B"), { timeout: 10_000 });
+    assert.ok((await display.x.geometry(mainWindow)).x < MONITORS.B.x);
+  });
+
+  it("closes the projection when monitor B is unplugged and brings it back when B is plugged in again", async () => {
+    await display.unplugB();
+    await waitFor("the projection in this window", async () => (await header()).startsWith("neste ecrã"), { timeout: 10_000 });
+    await waitFor("no projection window", async () => (await projectionWindows()).length === 0);
+    assert.deepEqual(await screensLines(main), ["A (1920×1080) · controlador (off)", "-", "Esta janela (sem 2.º ecrã) (x)"]);
+
+    await display.plugB();
+    await waitFor("the projection back on B", async () => (await header()).startsWith("a projetar em B"), { timeout: 10_000 });
+    const [id] = await waitFor("the projection window", async () => {
+      const ids = await projectionWindows();
+      return ids.length === 1 && ids;
+    });
+    assert.equal((await display.x.geometry(id)).x, MONITORS.B.x);
+    assert.deepEqual(await screensLines(main), ["A (1920×1080) · controlador (off)", "B (1920×1080) (x)", "-", "Esta janela (sem 2.º ecrã)"]);
+  });
+
+  it("closes the program on Sair, with exit code 0", async () => {
+    await chooseFromMenu({ down: 4 });
+    const { code } = await program.waitExit(15_000);
+    assert.equal(code, 0);
+  });
+});
