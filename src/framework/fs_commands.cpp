@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -133,11 +132,6 @@ Result<Json> runCommand(std::string_view command, const Json& args, const Acl& a
     auto data = detail::textArg(command, args, "data");
     if (!data) return error(data.error());
     return detail::writeTextFile(*path, *data);
-}
-
-std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    return home ? std::string(home) : std::string();
 }
 
 }  // namespace fw::fs

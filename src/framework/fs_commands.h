@@ -25,7 +25,4 @@ bool isCommand(std::string_view command);
 // The result or the error text for the page; `home` is the value of $HOME for the scope.
 Result<Json> runCommand(std::string_view command, const Json& args, const Acl& acl, std::string_view home);
 
-// The value of $HOME for the scope: the user's home folder, empty when unknown.
-std::string homeFolder();
-
 }  // namespace fw::fs

@@ -1,5 +1,7 @@
 #include "fs_service.h"
 
+#include <QDir>
+
 #include "framework/fs_commands.h"
 #include "framework/runtime.h"
 #include "qt_backend.h"
@@ -9,13 +11,15 @@ namespace fw {
 Result<void> FsService::start(const AppHandle& app) {
     if (auto* backend = dynamic_cast<detail::QtBackend*>(app.backend()))
         m_acl = std::make_shared<const Acl>(backend->context().acl);
+    m_home = QDir::homePath().toStdString();
     return {};
 }
 
 bool FsService::handle(CommandCall& call) {
     if (!fs::isCommand(call.command)) return false;
-    runtime::spawnBlocking([acl = m_acl, command = call.command, args = call.args, responder = call.responder] {
-        const Result<Json> reply = fs::runCommand(command, args, *acl, fs::homeFolder());
+    runtime::spawnBlocking([acl = m_acl, home = m_home, command = call.command, args = call.args,
+                            responder = call.responder] {
+        const Result<Json> reply = fs::runCommand(command, args, *acl, home);
         if (reply)
             responder.resolve(reply.value());
         else

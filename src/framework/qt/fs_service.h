@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "framework/acl.h"
@@ -19,6 +20,7 @@ public:
 private:
     // A copy of the context's permission set, shared with the workers; never changed after start.
     std::shared_ptr<const Acl> m_acl = std::make_shared<const Acl>();
+    std::string m_home;  // the value of $HOME in the scope's patterns
 };
 
 }  // namespace fw
