@@ -36,7 +36,13 @@ describe("start-up", { timeout: 90_000 }, () => {
     assert.deepEqual({ width, height }, { width: 1440, height: 900 });
     const page = await program.connect("/index.html");
     try {
-      assert.deepEqual(await page.evaluate("[innerWidth, innerHeight, devicePixelRatio]"), [1440, 900, 1]);
+      // The page fills the window below the native menu bar, once the page has built it.
+      const bar = await waitFor("the menu bar above the page", async () => {
+        const [w, h, ratio] = await page.evaluate("[innerWidth, innerHeight, devicePixelRatio]");
+        assert.deepEqual([w, ratio], [1440, 1]);
+        return h < 900 && 900 - h;
+      });
+      assert.ok(bar >= 15 && bar <= 40, `menu bar of ${bar} px`);
     } finally {
       page.close();
     }
