@@ -95,8 +95,10 @@ void AppWindow::applyConfig(const WindowConfig& c) {
         }
     }
 
-    if (c.minWidth || c.minHeight)
-        setMinimumSize(static_cast<int>(c.minWidth.value_or(0)), static_cast<int>(c.minHeight.value_or(0)));
+    if (c.minWidth || c.minHeight) {
+        m_minInner = QSize(static_cast<int>(c.minWidth.value_or(0)), static_cast<int>(c.minHeight.value_or(0)));
+        applyMinimumSize();
+    }
     if (c.maxWidth || c.maxHeight)
         setMaximumSize(static_cast<int>(c.maxWidth.value_or(QWIDGETSIZE_MAX)),
                        static_cast<int>(c.maxHeight.value_or(QWIDGETSIZE_MAX)));
@@ -110,7 +112,7 @@ void AppWindow::applyConfig(const WindowConfig& c) {
         }
         setGeometry(QRect(at, size));
     } else {
-        resize(size);
+        setInnerSize(size);
         if (c.center)
             if (QScreen* screen = QGuiApplication::primaryScreen())
                 move(screen->availableGeometry().center() - rect().center());
@@ -170,6 +172,28 @@ void AppWindow::destroyWindow() {
 
 double AppWindow::scale() const { return devicePixelRatioF(); }
 
+int AppWindow::chromeHeight() const {
+    const QWidget* bar = menuWidget();
+    return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
+}
+
+QSize AppWindow::innerSize() const { return {width(), height() - chromeHeight()}; }
+
+void AppWindow::setInnerSize(QSize size) { resize(size.width(), size.height() + chromeHeight()); }
+
+QPoint AppWindow::innerPosition() const { return geometry().topLeft() + QPoint(0, chromeHeight()); }
+
+void AppWindow::applyMinimumSize() {
+    if (!m_minInner.isEmpty()) setMinimumSize(m_minInner.width(), m_minInner.height() + chromeHeight());
+}
+
+void AppWindow::setMenuBarKeepingInnerSize(QWidget* bar) {
+    const QSize inner = innerSize();
+    setMenuWidget(bar);  // the window deletes the bar it had
+    applyMinimumSize();
+    if (!isMaximized() && !isFullScreen()) setInnerSize(inner);
+}
+
 void AppWindow::setFocusable(bool focusable) {
     const bool visible = isVisible();
     const QRect geometry = this->geometry();
@@ -227,7 +251,8 @@ void AppWindow::moveEvent(QMoveEvent* event) {
 void AppWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     const double s = scale();
-    deliver("fw://resized", Json{{"width", qRound(width() * s)}, {"height", qRound(height() * s)}});
+    const QSize inner = innerSize();
+    deliver("fw://resized", Json{{"width", qRound(inner.width() * s)}, {"height", qRound(inner.height() * s)}});
 }
 
 }  // namespace fw::detail

@@ -49,6 +49,15 @@ public:
 
     // Physical pixels of this window (device-independent pixels times the scale).
     double scale() const;
+
+    // The inner size is the web view's area: the window's client area without its menu
+    // bar, as on systems where the menu bar belongs to the frame.
+    QSize innerSize() const;
+    void setInnerSize(QSize size);
+    QPoint innerPosition() const;
+    // Puts a menu bar on the window (or removes it, with nullptr) without changing the
+    // inner size or its minimum.
+    void setMenuBarKeepingInnerSize(QWidget* bar);
     void setFocusable(bool focusable);
     void setSkipTaskbar(bool skip);
     void setFullscreen(bool fullscreen);
@@ -61,6 +70,8 @@ protected:
 
 private:
     void applyConfig(const WindowConfig& config);
+    int chromeHeight() const;
+    void applyMinimumSize();
 
     QtBackend& m_backend;
     std::string m_label;
@@ -71,6 +82,7 @@ private:
     bool m_destroying = false;
     unsigned m_generation = 0;  // counts page loads
     bool m_skipTaskbar = false;
+    QSize m_minInner;  // the smallest inner size, (0, 0) for none
 };
 
 }  // namespace fw::detail

@@ -69,8 +69,8 @@ Reply windowCommand(QtBackend& backend, const CommandCall& call, std::string_vie
     if (op == "title") return Json(w.windowTitle().toStdString());
     if (op == "scale_factor") return Json(s);
     if (op == "outer_position") return point(w.frameGeometry().topLeft(), s);
-    if (op == "inner_position") return point(w.geometry().topLeft(), s);
-    if (op == "inner_size") return size(w.size(), s);
+    if (op == "inner_position") return point(w.innerPosition(), s);
+    if (op == "inner_size") return size(w.innerSize(), s);
     if (op == "outer_size") return size(w.frameGeometry().size(), s);
     if (op == "current_monitor") {
         QScreen* screen = w.screen();
@@ -92,7 +92,7 @@ Reply windowCommand(QtBackend& backend, const CommandCall& call, std::string_vie
     if (op == "set_size") {
         auto p = pointValue(call, w, "width", "height");
         if (!p) return error(p.error());
-        w.resize(p->toPoint().x(), p->toPoint().y());
+        w.setInnerSize(QSize(p->toPoint().x(), p->toPoint().y()));
         return ok();
     }
     if (op == "set_title") {
