@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +39,17 @@ UrlCheck checkUrl(const std::string& url) {
     const std::string s = scheme;
     curl_free(scheme);
     return (s == "http" || s == "https") ? UrlCheck::Ok : UrlCheck::BadScheme;
+}
+
+// The client reads the proxy variables itself, except HTTP_PROXY in upper case (which it
+// leaves alone for the sake of CGI programs); a desktop program takes it like the others.
+// NO_PROXY still applies to it.
+std::optional<std::string> upperCaseHttpProxy(const std::string& url) {
+    if (!url.starts_with("http:") && !url.starts_with("HTTP:")) return std::nullopt;
+    if (const char* lower = std::getenv("http_proxy"); lower && *lower) return std::nullopt;
+    const char* upper = std::getenv("HTTP_PROXY");
+    if (!upper || !*upper) return std::nullopt;
+    return std::string(upper);
 }
 
 }  // namespace
@@ -91,6 +103,8 @@ fw::Result<HttpResponse> http_get(std::string_view urlText, const HttpSettings& 
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
     if (settings.timeout) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.timeout->count()));
     if (settings.caFile) curl_easy_setopt(h, CURLOPT_CAINFO, settings.caFile->c_str());
+    const auto proxy = upperCaseHttpProxy(url);
+    if (proxy) curl_easy_setopt(h, CURLOPT_PROXY, proxy->c_str());
 
     CURLcode code = CURLE_OK;
     try {

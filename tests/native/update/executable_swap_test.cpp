@@ -76,7 +76,9 @@ TEST_P(SwapFailureTest, leavesTheFilesAsPromised) {
     for (std::string name; names >> name;) files.failing.insert(name);
     auto result = update::swap_in_executable(files, "new executable");
     ASSERT_EQ(result.ok(), c.ok);
-    if (!c.ok) EXPECT_EQ(result.error(), c.text);
+    if (!c.ok) {
+        EXPECT_EQ(result.error(), c.text);
+    }
     auto held = [this](const fs::path& p) { return exists(p) ? readFile(p) : std::string(); };
     EXPECT_EQ(held(exe), c.exe);
     EXPECT_EQ(held(fresh), c.fresh);

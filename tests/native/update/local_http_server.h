@@ -27,6 +27,27 @@ public:
         std::vector<std::string> headers;          // "Location: /x"
         bool cutBody = false;                      // announce the length, send half, close
         std::chrono::milliseconds delay{0};        // wait before answering
+
+        static Answer withBody(std::string body) {
+            Answer a;
+            a.body = std::move(body);
+            return a;
+        }
+        static Answer withStatus(int status, std::string reason, std::vector<std::string> headers = {}) {
+            Answer a;
+            a.status = status;
+            a.reason = std::move(reason);
+            a.headers = std::move(headers);
+            return a;
+        }
+        Answer after(std::chrono::milliseconds wait) && {
+            delay = wait;
+            return std::move(*this);
+        }
+        Answer cut() && {
+            cutBody = true;
+            return std::move(*this);
+        }
     };
 
     LocalHttpServer() {

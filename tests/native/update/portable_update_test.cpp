@@ -64,7 +64,7 @@ TestKeyPair* PortableUpdateTest::s_other = nullptr;
 
 TEST_F(PortableUpdateTest, installsAVerifiedDownloadInPlaceOfTheExecutable) {
     for (bool legacy : {false, true}) {
-        server.on("/exe", {.body = kNewExecutable});
+        server.on("/exe", LocalHttpServer::Answer::withBody(kNewExecutable));
         fs::remove(folder.path() / "vadrel-pralvedor.old");
         std::ofstream(exe, std::ios::binary) << "running executable";
         auto result = install(env(), "/exe", signature(legacy));
@@ -80,14 +80,14 @@ TEST_F(PortableUpdateTest, installsAVerifiedDownloadInPlaceOfTheExecutable) {
 }
 
 TEST_F(PortableUpdateTest, followsRedirectsToTheExecutable) {
-    server.on("/exe", {.status = 301, .reason = "Moved Permanently", .headers = {"Location: /files/exe"}});
-    server.on("/files/exe", {.body = kNewExecutable});
+    server.on("/exe", LocalHttpServer::Answer::withStatus(301, "Moved Permanently", {"Location: /files/exe"}));
+    server.on("/files/exe", LocalHttpServer::Answer::withBody(kNewExecutable));
     ASSERT_TRUE(install(env(), "/exe", signature()).ok());
     EXPECT_EQ(readFile(exe), kNewExecutable);
 }
 
 TEST_F(PortableUpdateTest, signatureTextWithWhiteSpaceAroundDecodesButNotInside) {
-    server.on("/exe", {.body = kNewExecutable});
+    server.on("/exe", LocalHttpServer::Answer::withBody(kNewExecutable));
     const std::string sig = signature();
     const auto inside = install(env(), "/exe", sig.substr(0, 10) + " " + sig.substr(10));
     ASSERT_FALSE(inside.ok());
@@ -110,7 +110,7 @@ TEST_F(PortableUpdateTest, anotherEditionThatIsNotPortableIsRefusedBeforeAnythin
     expectUntouched();
 
     // A portable copy of another edition updates itself too.
-    server.on("/exe", {.body = kNewExecutable});
+    server.on("/exe", LocalHttpServer::Answer::withBody(kNewExecutable));
     e.hasPortableDataDir = [] { return true; };
     EXPECT_TRUE(install(e, "/exe", signature()).ok());
 }
@@ -124,13 +124,13 @@ TEST_F(PortableUpdateTest, failsWithEachStepsText) {
     };
     const std::string noKey = "falta a chave pública do atualizador";
     const std::string url = server.url("/exe");
-    server.on("/exe", {.body = kNewExecutable});
-    server.on("/404", {.status = 404, .reason = "Not Found"});
-    server.on("/500", {.status = 500, .reason = "Internal Server Error"});
-    server.on("/503", {.status = 503, .reason = "Service Unavailable"});
-    server.on("/204", {.status = 204, .reason = "No Content"});
-    server.on("/loop", {.status = 302, .reason = "Found", .headers = {"Location: /loop"}});
-    server.on("/cut", {.body = kNewExecutable, .cutBody = true});
+    server.on("/exe", LocalHttpServer::Answer::withBody(kNewExecutable));
+    server.on("/404", LocalHttpServer::Answer::withStatus(404, "Not Found"));
+    server.on("/500", LocalHttpServer::Answer::withStatus(500, "Internal Server Error"));
+    server.on("/503", LocalHttpServer::Answer::withStatus(503, "Service Unavailable"));
+    server.on("/204", LocalHttpServer::Answer::withStatus(204, "No Content"));
+    server.on("/loop", LocalHttpServer::Answer::withStatus(302, "Found", {"Location: /loop"}));
+    server.on("/cut", LocalHttpServer::Answer::withBody(kNewExecutable).cut());
     int closedPort = 0;
     { LocalHttpServer gone; closedPort = gone.port(); }
     const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort) + "/exe";
@@ -196,7 +196,7 @@ struct Outcome {
 };
 
 TEST_F(PortableUpdateTest, theCommandRestartsWithoutAnAnswerOrRejectsWithAText) {
-    server.on("/exe", {.body = kNewExecutable});
+    server.on("/exe", LocalHttpServer::Answer::withBody(kNewExecutable));
     const struct {
         fw::Json args;
         bool restarts;

@@ -40,7 +40,9 @@ TEST_P(UpdateDecisionTest, decidesFromTheServersAnswer) {
     }
     ASSERT_TRUE(result.ok()) << result.error();
     ASSERT_EQ(result->has_value(), c.offered.has_value());
-    if (c.offered) EXPECT_EQ((**result)["version"], *c.offered);
+    if (c.offered) {
+        EXPECT_EQ((**result)["version"], *c.offered);
+    }
 }
 
 const std::string kNoJson(update::kNoValidReleaseJson);
@@ -110,7 +112,7 @@ protected:
 };
 
 TEST_F(ReleaseCheckTest, offersTheNewerReleaseFromTheServer) {
-    server.on("/latest.json", {.body = manifest("1.3.0")});
+    server.on("/latest.json", LocalHttpServer::Answer::withBody(manifest("1.3.0")));
     auto result = update::check_for_release(settings("/latest.json"));
     ASSERT_TRUE(result.ok()) << result.error();
     ASSERT_TRUE(result->has_value());
@@ -118,8 +120,8 @@ TEST_F(ReleaseCheckTest, offersTheNewerReleaseFromTheServer) {
 }
 
 TEST_F(ReleaseCheckTest, followsARedirectToTheManifest) {
-    server.on("/latest.json", {.status = 302, .reason = "Found", .headers = {"Location: /moved.json"}});
-    server.on("/moved.json", {.body = manifest("1.2.0")});
+    server.on("/latest.json", LocalHttpServer::Answer::withStatus(302, "Found", {"Location: /moved.json"}));
+    server.on("/moved.json", LocalHttpServer::Answer::withBody(manifest("1.2.0")));
     auto result = update::check_for_release(settings("/latest.json"));
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_FALSE(result->has_value());
@@ -132,7 +134,7 @@ TEST_F(ReleaseCheckTest, aMissingManifestFailsWithTheNoValidJsonText) {
 }
 
 TEST_F(ReleaseCheckTest, aServerThatDoesNotAnswerInTimeFailsWithTheClientsText) {
-    server.on("/slow.json", {.body = manifest("1.3.0"), .delay = std::chrono::milliseconds(1500)});
+    server.on("/slow.json", LocalHttpServer::Answer::withBody(manifest("1.3.0")).after(std::chrono::milliseconds(1500)));
     auto s = settings("/slow.json");
     s.http.timeout = std::chrono::milliseconds(200);
     auto result = update::check_for_release(s);
@@ -209,7 +211,9 @@ TEST(ReleaseCheckHttpsTest, checksTheServersCertificate) {
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), "error sending request for url (" + server.url() + ")");
     // ...and accepted when its authority is the one named.
-    auto accepted = update::check_for_release({{server.url()}, "1.2.0", {.caFile = server.caFile()}});
+    update::ReleaseCheckSettings named{{server.url()}, "1.2.0", {}};
+    named.http.caFile = server.caFile();
+    auto accepted = update::check_for_release(named);
     ASSERT_TRUE(accepted.ok()) << accepted.error();
     ASSERT_TRUE(accepted->has_value());
     EXPECT_EQ((**accepted)["version"], "1.3.0");

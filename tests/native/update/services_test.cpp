@@ -56,14 +56,14 @@ TEST_F(ServicesTest, updaterCheckAnswersTheUpdateOrNullOrTheFailure) {
         bool ok;
         fw::Json value;  // for an update: its version
     } rows[] = {
-        {{{"target", "linux-x86_64-portable"}, {"timeout", 10000}}, {.body = newer}, true, "1.3.0"},
-        {fw::Json::object(), {.body = newer}, true, "1.3.0"},
-        {{{"target", "linux-x86_64-portable"}, {"timeout", 10000}}, {.body = R"({"version":"1.2.0"})"}, true, nullptr},
-        {{{"timeout", 10000}}, {.status = 404, .reason = "Not Found"}, false, "Could not fetch a valid release JSON from the remote"},
-        {{{"target", 3}}, {.body = newer}, false, "invalid args `target` for command `check`: invalid type: expected a string"},
-        {{{"timeout", "soon"}}, {.body = newer}, false, "invalid args `timeout` for command `check`: invalid type: expected a number"},
-        {{{"timeout", -1}}, {.body = newer}, false, "invalid args `timeout` for command `check`: expected milliseconds, not negative"},
-        {{{"timeout", 100}}, {.body = newer, .delay = std::chrono::milliseconds(1000)}, false,
+        {{{"target", "linux-x86_64-portable"}, {"timeout", 10000}}, LocalHttpServer::Answer::withBody(newer), true, "1.3.0"},
+        {fw::Json::object(), LocalHttpServer::Answer::withBody(newer), true, "1.3.0"},
+        {{{"target", "linux-x86_64-portable"}, {"timeout", 10000}}, LocalHttpServer::Answer::withBody(R"({"version":"1.2.0"})"), true, nullptr},
+        {{{"timeout", 10000}}, LocalHttpServer::Answer::withStatus(404, "Not Found"), false, "Could not fetch a valid release JSON from the remote"},
+        {{{"target", 3}}, LocalHttpServer::Answer::withBody(newer), false, "invalid args `target` for command `check`: invalid type: expected a string"},
+        {{{"timeout", "soon"}}, LocalHttpServer::Answer::withBody(newer), false, "invalid args `timeout` for command `check`: invalid type: expected a number"},
+        {{{"timeout", -1}}, LocalHttpServer::Answer::withBody(newer), false, "invalid args `timeout` for command `check`: expected milliseconds, not negative"},
+        {{{"timeout", 100}}, LocalHttpServer::Answer::withBody(newer).after(std::chrono::milliseconds(1000)), false,
          "error sending request for url (" + server.url("/latest.json") + ")"},
     };
     for (const auto& row : rows) {
