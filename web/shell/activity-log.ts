@@ -2,7 +2,7 @@
 // records forwarded from the projection window.
 import { classifyError } from "./error-classifier";
 import { installCapture, withCaptureSuspended } from "./log-capture";
-import { addLogEntry, loadLog, saveLog, type LogEntry } from "./log-store";
+import { addLogEntry, endSession, loadLog, saveLog, type LogEntry } from "./log-store";
 
 export { classifyError, errorText, type ErrorClass, type ErrorLevel } from "./error-classifier";
 export { logEntries, logErrorCount, onLogEntry, type LogCategory, type LogEntry, type LogLevel } from "./log-store";
@@ -55,6 +55,7 @@ export function startLog(app: string, version: string, place: string): LogEntry 
     const end = addLogEntry("info", `${app} fechado`, undefined, undefined, "app");
     end.x = "end";
     saveLog();
+    endSession();
   });
   const message = (`${app} ${version} aberto` + (place ? ` (${place})` : "")).trim();
   const start = addLogEntry("info", message, undefined, undefined, "app");

@@ -41,6 +41,14 @@ const entries: LogEntry[] = [];
 const listeners = new Set<(entry: LogEntry) => void>();
 let errorCount = 0;
 let saveTimer: ReturnType<typeof setTimeout> | undefined;
+// Set once the session's end entry is written: the page is going away, so a batched save
+// would never come and later entries are written at once.
+let sessionEnded = false;
+
+/** Marks the session's end: entries added from now on are saved at once. */
+export function endSession(): void {
+  sessionEnded = true;
+}
 
 /** Start time of this page's session (ms since the epoch). */
 export function sessionStartTime(): number {
@@ -136,6 +144,8 @@ export function addLogEntry(
 
   if (level === "error") {
     errorCount += 1;
+    saveLog();
+  } else if (sessionEnded) {
     saveLog();
   } else if (saveTimer === undefined) {
     // A pending save is not postponed by later entries.

@@ -46,6 +46,15 @@ describe("session start and end", () => {
     ]);
   });
 
+  it("stores at once what is written after the end entry, since no later save will come", async () => {
+    const log = await freshLog();
+    log.startLog("Vadrel Pralvedor", "1.2.0", "Linux");
+    window.dispatchEvent(new Event("pagehide"));
+    log.makeLogger("screen").info("Projeção em B fechada");
+    const items = storedLog()?.items ?? [];
+    expect(items.map((e) => e.m)).toContain("Projeção em B fechada");
+  });
+
   it("keeps recent stored entries with their own fields and drops old ones and noise", async () => {
     localStorage.setItem(
       "sulmeta.log",
