@@ -1,5 +1,7 @@
 # What people type: make run, make test, make bench.
 BUILD ?= build
+# The same program built with the test update-signing key, for the self-update test.
+TESTKEY_BUILD ?= $(BUILD)-testkey
 NINJA := $(shell command -v ninja 2>/dev/null)
 
 .PHONY: all deps pages native build run test test-pages test-native test-e2e bench clean
@@ -29,6 +31,10 @@ test: build
 	npm run --silent test:browser
 	cd $(BUILD) && ctest --output-on-failure -j4
 	VADREL_BIN=$(BUILD)/src/vadrel-pralvedor node --test --test-concurrency=1 tests/e2e/
+	cmake -S . -B $(TESTKEY_BUILD) -G Ninja -DVADREL_TESTS=OFF \
+	  -DVADREL_UPDATE_PUBKEY_FILE=$(CURDIR)/tests/e2e/fixtures/update-test-key.pub
+	cmake --build $(TESTKEY_BUILD) --target vadrel-pralvedor
+	VADREL_BIN=$(TESTKEY_BUILD)/src/vadrel-pralvedor node --test tests/e2e/self-update.test.mjs
 
 bench: build
 	bench/run.sh $(BUILD)
