@@ -1,7 +1,7 @@
 // Start-up: the main window appears with its title, its size, and a floor on its size.
 import assert from "node:assert/strict";
 import { after, before, beforeEach, describe, it } from "node:test";
-import { MAIN_TITLE, launchProgram, sleep, startDisplay, waitFor, waitForVisibleWindow } from "./lib/index.mjs";
+import { MAIN_TITLE, launchProgram, sleep, startDisplay, waitFor, waitForMenuBar, waitForVisibleWindow } from "./lib/index.mjs";
 
 const MIN = { width: 900, height: 560 };
 
@@ -9,11 +9,19 @@ describe("start-up", { timeout: 90_000 }, () => {
   let display;
   let program;
   let windowId;
+  // The native menu bar above the page: sizes on the X screen hold it besides the inner size.
+  let bar;
 
   before(async () => {
     display = await startDisplay();
     program = await launchProgram({ display: display.display });
     windowId = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
+    const page = await program.connect("/index.html");
+    try {
+      bar = await waitForMenuBar(display.x, windowId, page);
+    } finally {
+      page.close();
+    }
   });
 
   after(async () => {
@@ -31,25 +39,20 @@ describe("start-up", { timeout: 90_000 }, () => {
     }
   });
 
-  it("opens with an inner size of 1440 × 900", async () => {
+  it("opens with an inner size of 1440 × 900, the menu bar above it", async () => {
     const { width, height } = await display.x.geometry(windowId);
-    assert.deepEqual({ width, height }, { width: 1440, height: 900 });
+    assert.deepEqual({ width, height }, { width: 1440, height: 900 + bar });
+    assert.ok(bar >= 15 && bar <= 40, `menu bar of ${bar} px`);
     const page = await program.connect("/index.html");
     try {
-      // The page fills the window below the native menu bar, once the page has built it.
-      const bar = await waitFor("the menu bar above the page", async () => {
-        const [w, h, ratio] = await page.evaluate("[innerWidth, innerHeight, devicePixelRatio]");
-        assert.deepEqual([w, ratio], [1440, 1]);
-        return h < 900 && 900 - h;
-      });
-      assert.ok(bar >= 15 && bar <= 40, `menu bar of ${bar} px`);
+      assert.deepEqual(await page.evaluate("[innerWidth, innerHeight, devicePixelRatio]"), [1440, 900, 1]);
     } finally {
       page.close();
     }
   });
 
   it("asks the window manager for a minimum size of 900 × 560", async () => {
-    assert.deepEqual(await display.x.minimumSize(windowId), MIN);
+    assert.deepEqual(await display.x.minimumSize(windowId), { width: MIN.width, height: MIN.height + bar });
   });
 
   describe("refuses to become smaller than 900 × 560", () => {
@@ -59,10 +62,10 @@ describe("start-up", { timeout: 90_000 }, () => {
     };
 
     beforeEach(async () => {
-      await display.x.requestSize(windowId, 1440, 900);
+      await display.x.requestSize(windowId, 1440, 900 + bar);
       await waitFor("the window back at 1440 × 900", async () => {
         const { width, height } = await size();
-        return width === 1440 && height === 900;
+        return width === 1440 && height === 900 + bar;
       }, { timeout: 5_000 });
     });
 
@@ -75,7 +78,7 @@ describe("start-up", { timeout: 90_000 }, () => {
         const second = await size();
         return first.width === second.width && first.height === second.height && second;
       }, { timeout: 5_000 });
-      assert.ok(settled.width >= MIN.width && settled.height >= MIN.height, `got ${JSON.stringify(settled)}`);
+      assert.ok(settled.width >= MIN.width && settled.height >= MIN.height + bar, `got ${JSON.stringify(settled)}`);
     });
 
     it("when its frame's corner is dragged far up and left", async () => {
@@ -95,7 +98,7 @@ describe("start-up", { timeout: 90_000 }, () => {
         return now.width < 1440 && now;
       }, { timeout: 5_000 });
       await sleep(300);
-      assert.deepEqual(await size(), MIN, `after the drag: ${JSON.stringify(shrunk)}`);
+      assert.deepEqual(await size(), { width: MIN.width, height: MIN.height + bar }, `after the drag: ${JSON.stringify(shrunk)}`);
     });
   });
 });

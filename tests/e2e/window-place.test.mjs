@@ -14,6 +14,7 @@ import {
   startDisplay,
   visibleWindows,
   waitFor,
+  waitForMenuBar,
   waitForVisibleWindow,
 } from "./lib/index.mjs";
 
@@ -94,6 +95,7 @@ describe("main window place", { timeout: 180_000 }, () => {
   let home;
   let program;
   let page;
+  let bar;
 
   before(async () => {
     display = await startDisplay();
@@ -112,6 +114,8 @@ describe("main window place", { timeout: 180_000 }, () => {
     program = await launchProgram({ display: display.display, env: homeEnvironment(home) });
     const windowId = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
     page = await program.connect("/index.html");
+    // The page's menu bar is part of the window on the X screen, not of its inner size.
+    bar = await waitForMenuBar(display.x, windowId, page);
     return windowId;
   }
 
@@ -159,7 +163,7 @@ describe("main window place", { timeout: 180_000 }, () => {
     const place = await settledPlace(page, "the place after the move and resize to be stored");
     assert.equal(place.max, false);
     assert.ok(place.x >= 1_920, `not moved onto the second monitor: ${JSON.stringify(place)} (from ${JSON.stringify(before)})`);
-    assert.deepEqual({ w: place.w, h: place.h }, { w: 1_200, h: 800 });
+    assert.deepEqual({ w: place.w, h: place.h }, { w: 1_200, h: 800 - bar });
     leftAt = await clientGeometry(display.x, windowId);
 
     // The window manager's close, as the title bar's button gives it.
@@ -216,7 +220,7 @@ describe("main window place", { timeout: 180_000 }, () => {
     try {
       const windowId = await start();
       const { x: left, width, height } = await clientGeometry(display.x, windowId);
-      assert.deepEqual({ width, height }, { width: 1_440, height: 900 });
+      assert.deepEqual({ width, height }, { width: 1_440, height: 900 + bar });
       assert.ok(left + width <= MONITORS.A.width, `not on monitor A: x ${left}, width ${width}`);
       assert.equal(await isMaximizedOnScreen(display.x, windowId), false);
     } finally {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -189,9 +190,33 @@ void AppWindow::applyMinimumSize() {
 
 void AppWindow::setMenuBarKeepingInnerSize(QWidget* bar) {
     const QSize inner = innerSize();
+    const int before = chromeHeight();
     setMenuWidget(bar);  // the window deletes the bar it had
     applyMinimumSize();
-    if (!isMaximized() && !isFullScreen()) setInnerSize(inner);
+    if (!isMaximized() && !isFullScreen()) {
+        setInnerSize(inner);
+        return;
+    }
+    // The normal size to come back to must hold the bar too.
+    // When it is restored to its normal size, that size must grow by the bar too.
+    m_restoredSize = normalGeometry().size();
+    m_restoreGrowth = chromeHeight() - before;
+}
+
+void AppWindow::growRestoredWindow() {
+    if (m_restoreGrowth == 0) return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    // Only once the window manager has given back the size it remembers; the toolkit's
+    // geometry is then up to date, so the resize keeps the window where it is.
+    if (size() != m_restoredSize) return;
+    const int growth = m_restoreGrowth;
+    m_restoreGrowth = 0;
+    QTimer::singleShot(0, this, [this, growth] { resize(width(), height() + growth); });
+}
+
+void AppWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) growRestoredWindow();
 }
 
 void AppWindow::setFocusable(bool focusable) {
@@ -250,6 +275,7 @@ void AppWindow::moveEvent(QMoveEvent* event) {
 
 void AppWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    growRestoredWindow();
     const double s = scale();
     const QSize inner = innerSize();
     deliver("fw://resized", Json{{"width", qRound(inner.width() * s)}, {"height", qRound(inner.height() * s)}});

@@ -63,6 +63,7 @@ public:
     void setFullscreen(bool fullscreen);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -72,6 +73,7 @@ private:
     void applyConfig(const WindowConfig& config);
     int chromeHeight() const;
     void applyMinimumSize();
+    void growRestoredWindow();
 
     QtBackend& m_backend;
     std::string m_label;
@@ -83,6 +85,10 @@ private:
     unsigned m_generation = 0;  // counts page loads
     bool m_skipTaskbar = false;
     QSize m_minInner;  // the smallest inner size, (0, 0) for none
+    // A bar came while maximized or full screen: the normal size the window comes back to,
+    // and how much it must then grow to keep its inner size.
+    QSize m_restoredSize;
+    int m_restoreGrowth = 0;
 };
 
 }  // namespace fw::detail

@@ -257,9 +257,13 @@ Result<Json> MenuService::setAsAppMenu(const CommandCall& call, Entry& menu) {
     for (auto& [rid, e] : m_entries)
         if (e.bar && e.bar->parent() == window) e.bar = nullptr;
     auto* bar = new QMenuBar(window);
-    window->setMenuBar(bar);  // the window deletes the bar it had
     menu.bar = bar;
     syncBar(menu);
+    // Not hidden, and filled, so the window can tell the bar's height when it takes it.
+    bar->show();
+    // A window of ours keeps its inner size: the bar sits above the page, as a frame's would.
+    if (auto* own = dynamic_cast<AppWindow*>(window)) own->setMenuBarKeepingInnerSize(bar);
+    else window->setMenuBar(bar);  // the window deletes the bar it had
     return Json(nullptr);
 }
 

@@ -22,3 +22,14 @@ export async function waitForVisibleWindow(x, { pid, title = MAIN_TITLE, timeout
   if (ids.length > 1) throw new Error(`${ids.length} visible windows titled "${title}"`);
   return ids[0];
 }
+
+/**
+ * Waits until the main page has put its native menu bar on the window and resolves with the
+ * bar's height: the window's client height on the X screen less the page's height.
+ */
+export function waitForMenuBar(x, windowId, page, { timeout = 10_000 } = {}) {
+  return waitFor("the menu bar above the page", async () => {
+    const [{ height }, inner] = await Promise.all([x.geometry(windowId), page.evaluate("innerHeight * devicePixelRatio")]);
+    return height > inner && height - inner;
+  }, { timeout });
+}
