@@ -1,6 +1,6 @@
 // The native menu bar of the main window in the real program: its submenus as the host
 // holds them, the grid and outline marks following G and L, real clicks and keys on the
-// bar, the screen swap, monitor B unplugged and plugged back, and Sair.
+// bar, a shortcut, the screen swap, monitor B unplugged and plugged back, and Sair.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { mkdtemp } from "node:fs/promises";
@@ -218,6 +218,29 @@ describe("the native menu on two monitors", { timeout: 240_000 }, () => {
     });
     assert.equal((await display.x.geometry(id)).x, MONITORS.B.x);
     assert.deepEqual(await screensLines(main), ["A (1920×1080) · controlador (off)", "B (1920×1080) (x)", "-", "Esta janela (sem 2.º ecrã)"]);
+  });
+
+  const openDialogs = () => main.evaluate(`[...document.querySelectorAll("dialog[open]")].map((d) => d.textContent)`);
+  const cancelDialog = () =>
+    main.evaluate(`[...document.querySelectorAll("dialog[open] button")].find((b) => b.textContent === "Cancelar").click(); true`);
+
+  it("opens the save form once on Ctrl+S, the menu's shortcut", async () => {
+    await display.x.activate(mainWindow);
+    await display.x.key("ctrl+s");
+    await waitFor("the save form", async () => (await openDialogs()).length > 0);
+    await sleep(600);
+    const open = await openDialogs();
+    assert.equal(open.length, 1);
+    assert.match(open[0], /Estes dados vão com a configuração/);
+    await cancelDialog();
+    await waitFor("the form closed", async () => (await openDialogs()).length === 0);
+  });
+
+  it("asks before putting the default back when Repor a Predefinição is chosen", async () => {
+    await chooseFromMenu({ down: 3 });
+    await waitFor("the reset question", async () => (await openDialogs()).some((t) => t.includes("Voltar à Predefinição")));
+    await cancelDialog();
+    await waitFor("the question closed", async () => (await openDialogs()).length === 0);
   });
 
   it("closes the program on Sair, with exit code 0", async () => {

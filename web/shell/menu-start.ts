@@ -3,6 +3,7 @@
 
 import { checkUpdates } from "../launcher/manual-check";
 import { closeMainWindow } from "../projection/config-edition";
+import { projCfgOpen, projCfgReset, projCfgSave } from "../projection/config-file";
 import { setPresentationMenu, syncPresentationMenu, toggleProjLayer } from "../projection/presentation-view";
 import { syncProfilesMenu } from "../projection/profile";
 import { projScreen, projSwap } from "../projection/screens-menu";
@@ -39,6 +40,9 @@ export function themeChecks(theme: unknown): Record<string, boolean> {
 /** Item id to what it does. */
 export function menuActions(): ActionTable {
   return {
+    projCfgOpen: () => projCfgOpen(),
+    projCfgSave: () => projCfgSave(),
+    projCfgReset: () => projCfgReset(),
     quit: () => closeMainWindow(),
     projDebug: () => toggleProjLayer("debug"),
     projTest: () => toggleProjLayer("test"),

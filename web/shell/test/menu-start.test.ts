@@ -79,6 +79,22 @@ describe("wired at start", () => {
   });
 });
 
+describe("menuActions", () => {
+  it("has an action for every item id of the menu, and no other", async () => {
+    const { menuActions } = await import("../menu-start");
+    const { MENU_TABLE } = await import("../native-menu");
+    const ids: string[] = [];
+    const walk = (rows: (typeof MENU_TABLE)[number]["rows"]) => {
+      for (const r of rows) {
+        if ("kind" in r && (r.kind === "plain" || r.kind === "check")) ids.push(r.id);
+        if ("kind" in r && r.kind === "submenu") walk(r.rows);
+      }
+    };
+    for (const m of MENU_TABLE) walk(m.rows);
+    expect(Object.keys(menuActions()).sort()).toEqual(ids.sort());
+  });
+});
+
 describe("themeChecks", () => {
   it.each([
     ["auto", { themeAuto: true, themeLight: false, themeDark: false }],
