@@ -22,6 +22,8 @@ void ensureApplication() {
     static int argc = 1;
     static char name[] = "menu_service_test";
     static char* argv[] = {name, nullptr};
+    // Menus and windows need no screen to be built and chosen from.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
