@@ -134,9 +134,13 @@ abstract class Container extends MenuEntry {
     const list = (Array.isArray(items) ? items : [items]).map((i) => i.rid);
     return invoke("plugin:menu|append", { rid: this.rid, items: list });
   }
-  /** Takes out the entry at that position (0 is the first). */
-  removeAt(position: number): Promise<void> {
-    return invoke("plugin:menu|remove_at", { rid: this.rid, position });
+  /**
+   * Takes out the entry at that position (0 is the first). An item that no menu holds
+   * afterwards is gone, and so is its action; a submenu stays and can be appended again.
+   */
+  async removeAt(position: number): Promise<void> {
+    const freed = await invoke<string | null>("plugin:menu|remove_at", { rid: this.rid, position });
+    if (typeof freed === "string") actions.delete(freed);
   }
   /** The entries, in order. */
   items(): Promise<MenuEntryInfo[]> {

@@ -245,9 +245,21 @@ Result<Json> MenuService::removeAt(const CommandCall& call, Entry& container) {
     const double p = *position;
     if (p < 0 || p >= static_cast<double>(actions.size()) || p != static_cast<double>(static_cast<qsizetype>(p)))
         return error("no menu entry at position " + Json(p).dump());
-    container.menu->removeAction(actions[static_cast<qsizetype>(p)]);
+    QAction* removed = actions[static_cast<qsizetype>(p)];
+    container.menu->removeAction(removed);
     syncBar(container);
-    return Json(nullptr);
+    // An item that no menu holds any more is freed, so menus rebuilt often do not pile up
+    // entries; the answer names it, so the page forgets its action too. Submenus stay.
+    const auto it = m_byAction.find(removed);
+    if (it == m_byAction.end() || !removed->associatedObjects().isEmpty()) return Json(nullptr);
+    const int rid = it->second;
+    Entry& entry = m_entries.at(rid);
+    if (entry.menu) return Json(nullptr);
+    const std::string id = entry.id;
+    m_byAction.erase(it);
+    m_entries.erase(rid);
+    delete removed;
+    return Json(id);
 }
 
 Result<Json> MenuService::setAsAppMenu(const CommandCall& call, Entry& menu) {

@@ -234,9 +234,31 @@ TEST_F(MenuServiceTest, removeAtTakesTheEntryAtThatPositionAndTheBarFollows) {
     ASSERT_EQ(barOf("main")->actions().size(), 2);
     EXPECT_EQ(barOf("main")->actions()[1]->text(), QStringLiteral("C"));
 
-    // A removed entry can be appended again.
+    // A removed submenu stays and can be appended again.
     ASSERT_TRUE(call("append", {{"rid", bar}, {"items", {b}}}).ok);
     EXPECT_EQ(barOf("main")->actions()[2]->text(), QStringLiteral("B"));
+}
+
+TEST_F(MenuServiceTest, anItemNoMenuHoldsAfterRemoveAtIsFreedAndNamed) {
+    const int shared = create("MenuItem", {{"id", "shared"}, {"text", "Em dois"}});
+    const int single = create("Check", {{"id", "single"}, {"text", "Só aqui"}});
+    const int one = create("Submenu", {{"text", "Um"}});
+    const int two = create("Submenu", {{"text", "Dois"}});
+    ASSERT_TRUE(call("append", {{"rid", one}, {"items", {shared, single}}}).ok);
+    ASSERT_TRUE(call("append", {{"rid", two}, {"items", {shared}}}).ok);
+
+    // Still in the other submenu: kept, and the answer names nothing.
+    const Reply kept = call("remove_at", {{"rid", one}, {"position", 0}});
+    ASSERT_TRUE(kept.ok);
+    EXPECT_EQ(kept.value, nullptr);
+    EXPECT_TRUE(call("set_enabled", {{"rid", shared}, {"enabled", false}}).ok);
+
+    const Reply freed = call("remove_at", {{"rid", one}, {"position", 0}});
+    ASSERT_TRUE(freed.ok);
+    EXPECT_EQ(freed.value, Json("single"));
+    EXPECT_FALSE(call("set_checked", {{"rid", single}, {"checked", true}}).ok);
+    EXPECT_TRUE(items(one).empty());
+    EXPECT_EQ(items(two).size(), 1u);
 }
 
 TEST_F(MenuServiceTest, theAboutItemIsHandledByTheFrameworkAndSendsNothing) {

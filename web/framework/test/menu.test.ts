@@ -58,6 +58,18 @@ describe("chosen items", () => {
     expect(commands().filter((c) => c === "plugin:event|listen")).toHaveLength(2);
   });
 
+  it("forgets the action of an item the host frees when it is removed, and only that one", async () => {
+    const ran: string[] = [];
+    const gone = await menu.CheckMenuItem.new({ text: "A", action: () => ran.push("gone") });
+    await menu.CheckMenuItem.new({ id: "kept", text: "B", action: () => ran.push("kept") });
+    const sub = await menu.Submenu.new({ text: "S" });
+    bridge.answers.set("plugin:menu|remove_at", () => gone.id);
+    await sub.removeAt(0);
+    bridge.fire("fw://menu", gone.id);
+    bridge.fire("fw://menu", "kept");
+    expect(ran).toEqual(["kept"]);
+  });
+
   it("does not listen for items without an action", async () => {
     await menu.MenuItem.new({ id: "x", text: "X" });
     await menu.PredefinedMenuItem.new({ item: "Separator" });
