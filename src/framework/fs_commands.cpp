@@ -123,6 +123,8 @@ Result<Json> runCommand(std::string_view command, const Json& args, const Acl& a
     if (!isCommand(command)) return error(commandNotFound("plugin:fs|" + std::string(command)));
     auto path = detail::textArg(command, args, "path");
     if (!path) return error(path.error());
+    // The system ends a path at a NUL, so the scope would judge another path than the one opened.
+    if (path->find('\0') != std::string::npos) return error("forbidden path: " + *path);
     if (auto forbidden = acl.checkPath(*path, home)) return error(*forbidden);
 
     if (command == "exists") return detail::exists(*path);

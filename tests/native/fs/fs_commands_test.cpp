@@ -210,6 +210,28 @@ TEST(FsCommandsScope, aRefusedWriteCreatesNothing) {
     EXPECT_FALSE(stdfs::exists(target));
 }
 
+// The system stops reading a path at a NUL character, so the part after one must not be
+// what the scope judges: "<outside>\0/../../<home>/x" reads as a path inside the home folder.
+TEST(FsCommandsScope, aPathWithANulCharacterIsRefusedAndTouchesNothing) {
+    TempFolder home;
+    TempFolder outside;
+    const auto secret = outside.write("segredo.txt", "segredo");
+    std::string path = secret.string() + std::string(1, '\0');
+    for (auto it = secret.begin(); it != secret.end(); ++it)
+        if (*it != "/") path += "/..";
+    path += home.path().string() + "/perfil.json";
+    ASSERT_EQ(stdfs::path(path).lexically_normal(), home.path() / "perfil.json") << "the path must look inside home";
+
+    const fw::Acl acl = scopeOf({"$HOME/**"});
+    for (const char* command : {"exists", "read_file", "read_text_file", "stat", "write_text_file"}) {
+        const auto reply = run(command, {{"path", path}, {"data", "escrito"}}, acl, home.path().string());
+        ASSERT_FALSE(reply.ok()) << command << ": " << reply.value().dump();
+        EXPECT_EQ(reply.error(), "forbidden path: " + path) << command;
+    }
+    EXPECT_EQ(contentOf(secret), "segredo");
+    EXPECT_FALSE(stdfs::exists(home.path() / "perfil.json"));
+}
+
 TEST(FsCommandsArguments, missingOrMistypedArgumentsNameTheKeyAndTheCommand) {
     EXPECT_EQ(run("read_file", Json::object()).error(),
               "invalid args `path` for command `read_file`: command read_file missing required key path");
