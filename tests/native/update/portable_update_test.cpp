@@ -131,6 +131,10 @@ TEST_F(PortableUpdateTest, failsWithEachStepsText) {
     server.on("/204", LocalHttpServer::Answer::withStatus(204, "No Content"));
     server.on("/loop", LocalHttpServer::Answer::withStatus(302, "Found", {"Location: /loop"}));
     server.on("/cut", LocalHttpServer::Answer::withBody(kNewExecutable).cut());
+    auto cut404 = LocalHttpServer::Answer::withBody("an error page, cut short").cut();
+    cut404.status = 404;
+    cut404.reason = "Not Found";
+    server.on("/cut404", std::move(cut404));
     int closedPort = 0;
     { LocalHttpServer gone; closedPort = gone.port(); }
     const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort) + "/exe";
@@ -160,6 +164,8 @@ TEST_F(PortableUpdateTest, failsWithEachStepsText) {
          "não foi possível descarregar: error following redirect for url (" + server.url("/loop") + ")"},
         {"body cut short", [this](auto&, auto& u, auto&) { u = server.url("/cut"); },
          "não foi possível descarregar: request or response body error"},
+        {"error answer cut short", [this](auto&, auto& u, auto&) { u = server.url("/cut404"); },
+         "não foi possível descarregar: HTTP status client error (404 Not Found) for url (" + server.url("/cut404") + ")"},
         {"not http", [](auto&, auto& u, auto&) { u = "ftp://127.0.0.1/exe"; },
          "não foi possível descarregar: builder error for url (ftp://127.0.0.1/exe)"},
         {"not an address", [](auto&, auto& u, auto&) { u = "no address at all"; }, "não foi possível descarregar: builder error"},
