@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -225,6 +226,9 @@ TEST_F(PortableUpdateTest, theCommandRestartsWithoutAnAnswerOrRejectsWithAText) 
             outcome->changed.notify_all();
         });
         auto e = env();
+        // An argument error comes before any step, the folder lookup included.
+        auto looked = std::make_shared<std::atomic<bool>>(false);
+        e.hasPortableDataDir = [looked] { return *looked = true, false; };
         e.restart = [outcome] {
             std::lock_guard lock(outcome->mutex);
             outcome->restarted = true;
@@ -235,6 +239,7 @@ TEST_F(PortableUpdateTest, theCommandRestartsWithoutAnAnswerOrRejectsWithAText) 
         std::lock_guard lock(outcome->mutex);
         EXPECT_EQ(outcome->restarted, row.restarts) << row.args.dump();
         EXPECT_EQ(outcome->replied, !row.restarts) << row.args.dump();
+        EXPECT_EQ(looked->load(), row.args.contains("url") && row.args["signature"].is_string()) << row.args.dump();
         if (!row.restarts) {
             EXPECT_FALSE(outcome->ok);
             EXPECT_EQ(outcome->value, fw::Json(row.rejection));  // a plain JSON string
