@@ -1,0 +1,116 @@
+// The main page's start-up: every step started in its order, none waited for, the
+// configuration screen only after the launcher, and the page-hide listeners in their order.
+import { beforeAll, describe, expect, it, vi } from "vitest";
+
+const run = vi.hoisted(() => {
+  const order: string[] = [];
+  let closeLauncher!: () => void;
+  const launcherClosed = new Promise<void>((resolve) => (closeLauncher = resolve));
+  let answerFolder!: (folder: string) => void;
+  const folder = new Promise<string>((resolve) => (answerFolder = resolve));
+  /** A step that records its start; `hide` also registers a pagehide listener under that name. */
+  const step = (name: string, hide?: string) => () => {
+    order.push(name);
+    if (hide) window.addEventListener("pagehide", () => order.push(`pagehide: ${hide}`));
+  };
+  /** A started task that never ends during the test: nothing may wait for it. */
+  const pending = (name: string, hide?: string) => () => {
+    step(name, hide)();
+    return new Promise(() => {});
+  };
+  return { order, step, pending, launcherClosed, closeLauncher: () => closeLauncher(), folder, answerFolder: (f: string) => answerFolder(f) };
+});
+
+vi.mock("../page-hide", () => ({ installPageHideRunner: run.step("page-hide runner", "runner") }));
+vi.mock("../activity-log", () => ({ startLog: run.step("activity log", "closing entry") }));
+vi.mock("../loggers", () => ({}));
+vi.mock("../status-bar", () => ({
+  startStatusBar: run.step("status bar"),
+  appLabel: (folder: string) => run.order.push(`portable label ${folder}`),
+}));
+vi.mock("../settings", () => ({ loadSettings: run.step("load settings"), saveSettings: run.step("save settings") }));
+vi.mock("../theme", () => ({ applyTheme: run.step("theme"), applyAccent: run.step("accent") }));
+vi.mock("../../projection/profile", () => ({ loadActiveProfile: run.step("live values") }));
+vi.mock("../closing", () => ({
+  installBeforeUnload: run.step("beforeunload"),
+  hookCloseRequested: vi.fn(run.pending("close gate")),
+  decideClose: () => Promise.resolve(true),
+}));
+vi.mock("../../projection/screens-menu", () => ({ startMonitorPoll: run.step("monitor poll") }));
+vi.mock("../projection-log-bridge", () => ({ bridgeProjectionLog: run.pending("proj-log listener") }));
+vi.mock("../tooltips", () => ({ startTooltips: run.step("tooltips") }));
+vi.mock("../menu-start", () => ({ startNativeMenu: run.step("native menu") }));
+vi.mock("../../projection/projection-window", () => ({
+  destroyLeftoverProjection: run.pending("leftover projection"),
+  closeProjectionAtPageHide: run.step("projection at page hide", "projection"),
+}));
+vi.mock("../../projection/presentation-view", () => ({ projectionOutput: () => null }));
+vi.mock("../portable-dir", () => ({
+  portableDataDir: () => {
+    run.order.push("portable folder");
+    return run.folder;
+  },
+}));
+vi.mock("../window-geometry", () => ({ restoreAndShowWindow: run.pending("window place") }));
+vi.mock("../../launcher/launcher", () => ({
+  launcher: (options: unknown) => {
+    run.order.push(`launcher ${JSON.stringify(options)}`);
+    return run.launcherClosed;
+  },
+}));
+vi.mock("../../projection/config-edition", () => ({ startConfigEdition: run.step("configuration screen") }));
+
+const STARTED = [
+  "page-hide runner",
+  "activity log",
+  "status bar",
+  "load settings",
+  "theme",
+  "accent",
+  "live values",
+  "beforeunload",
+  "close gate",
+  "monitor poll",
+  "proj-log listener",
+  "tooltips",
+  "save settings",
+  "native menu",
+  "leftover projection",
+  "portable folder",
+  "projection at page hide",
+  "window place",
+  "launcher {}",
+];
+
+describe("page start-up", () => {
+  beforeAll(async () => {
+    Object.defineProperty(window, "__FW_IPC__", { value: { invoke: () => Promise.resolve(null) }, configurable: true });
+    await import("../main");
+  });
+
+  it("starts every step in order without waiting for any, and installs the close decision", async () => {
+    expect(run.order).toEqual(STARTED);
+    expect(document.body.classList.contains("welcome")).toBe(true);
+    expect(document.body.classList.contains("desktop")).toBe(true);
+    const { hookCloseRequested, decideClose } = await import("../closing");
+    expect(hookCloseRequested).toHaveBeenCalledWith(decideClose);
+  });
+
+  it("labels the portable copy once its folder is known, and opens the configuration screen only after the launcher", async () => {
+    const later = () => new Promise((r) => setTimeout(r, 0)).then(() => run.order.slice(STARTED.length));
+    await expect(later()).resolves.toEqual([]);
+    run.answerFolder("/media/pen/dados");
+    await expect(later()).resolves.toEqual(["portable label /media/pen/dados"]);
+    run.closeLauncher();
+    await expect(later()).resolves.toEqual(["portable label /media/pen/dados", "configuration screen"]);
+  });
+
+  it("ignores a dropped file and runs the page-hide listeners in their order", () => {
+    const drop = new Event("drop", { cancelable: true });
+    window.dispatchEvent(drop);
+    expect(drop.defaultPrevented).toBe(true);
+    const before = run.order.length;
+    window.dispatchEvent(new Event("pagehide"));
+    expect(run.order.slice(before)).toEqual(["pagehide: runner", "pagehide: closing entry", "pagehide: projection"]);
+  });
+});
