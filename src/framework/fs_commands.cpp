@@ -27,8 +27,12 @@ Result<std::string> textArg(std::string_view command, const Json& args, std::str
     return it->get<std::string>();
 }
 
-// Paths arrive as UTF-8 from the pages, whatever the system's own encoding.
-stdfs::path pathOf(const std::string& text) { return stdfs::path(std::u8string(text.begin(), text.end())); }
+// Paths arrive as UTF-8 from the pages, whatever the system's own encoding. The scope judges
+// a path in its lexically normal form, so that form is what is touched: "link/../x" must not
+// reach beside the folder a link names.
+stdfs::path pathOf(const std::string& text) {
+    return stdfs::path(std::u8string(text.begin(), text.end())).lexically_normal();
+}
 
 std::string failure(std::string_view what, const std::string& path, const std::error_code& ec) {
     return std::string(what) + " " + lossyUtf8(path) + ": " + lossyUtf8(ec.message());

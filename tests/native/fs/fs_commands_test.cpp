@@ -232,6 +232,32 @@ TEST(FsCommandsScope, aPathWithANulCharacterIsRefusedAndTouchesNothing) {
     EXPECT_FALSE(stdfs::exists(home.path() / "perfil.json"));
 }
 
+// The scope judges "<home>/ligacao/../segredo.txt" as "<home>/segredo.txt"; the system, going
+// through the link first, would reach the folder beside the one the link names.
+TEST(FsCommandsScope, aClimbAfterALinkTouchesThePathTheScopeJudged) {
+    TempFolder home;
+    TempFolder outside;
+    const auto secret = outside.write("segredo.txt", "segredo");
+    stdfs::create_directories(outside.path() / "sub");
+    stdfs::create_directory_symlink(outside.path() / "sub", home.path() / "ligacao");
+    const std::string path = (home.path() / "ligacao" / ".." / "segredo.txt").string();
+    const fw::Acl acl = scopeOf({"$HOME/**"});
+    const auto call = [&](const char* command) {
+        return run(command, {{"path", path}, {"data", "escrito"}}, acl, home.path().string());
+    };
+    const auto errorOf = [&](const char* command) {
+        const auto reply = call(command);
+        return reply.ok() ? "answered " + reply.value().dump() : reply.error();
+    };
+
+    EXPECT_EQ(call("exists").value(), false);
+    EXPECT_EQ(errorOf("read_file"), "cannot read " + path + ": No such file or directory");
+    EXPECT_EQ(errorOf("stat"), "cannot stat " + path + ": No such file or directory");
+    ASSERT_TRUE(call("write_text_file").ok());
+    EXPECT_EQ(contentOf(secret), "segredo");
+    EXPECT_EQ(contentOf(home.path() / "segredo.txt"), "escrito");
+}
+
 TEST(FsCommandsArguments, missingOrMistypedArgumentsNameTheKeyAndTheCommand) {
     EXPECT_EQ(run("read_file", Json::object()).error(),
               "invalid args `path` for command `read_file`: command read_file missing required key path");
