@@ -194,6 +194,8 @@ export function showLauncher(p: LauncherParams): Promise<void> {
     );
 
     install.addEventListener("click", () => {
+      // The technician has chosen to go on; the fading panel starts nothing any more.
+      if (closing) return;
       install.disabled = true;
       skip.hidden = true;
       const line = addLine(DOWNLOADING, "run");

@@ -250,6 +250,19 @@ describe("the install from the launcher", () => {
     expect(lines().at(-1)).toEqual(["run", "", "A descarregar a atualização…"]);
   });
 
+  it("starts no install once the technician has chosen to go on, while the panel fades", async () => {
+    const l = await offering();
+    l.bridge.answers.set("portable_update", () => new Promise(() => {}));
+    skip().click();
+    install().click();
+    await advance(0);
+    expect(callsTo(l.bridge, "portable_update")).toEqual([]);
+    expect(lines()).toEqual([["ok", "✓", "Há uma versão nova: 1.3.0"]]);
+    expect(updateEntries(l.logEntries())).toEqual([["info", "Há uma versão nova: 1.3.0", undefined]]);
+    await advance(280);
+    expect(l.closed()).toBe(true);
+  });
+
   it("says it restarts when the host's command returns", async () => {
     const l = await offering();
     l.bridge.answers.set("portable_update", () => null);
