@@ -26,6 +26,15 @@ std::string optionText(const Json& options, const char* key) {
     return it != options.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// A state flag of the options; missing means the default. Anything but a boolean is
+// refused here, since reading it as one would throw out of the command call.
+Result<bool> flagOption(const std::string& command, const Json& options, const char* key, bool fallback) {
+    auto it = options.find(key);
+    if (it == options.end()) return fallback;
+    if (!it->is_boolean()) return error(argumentError(command, key, "invalid type: expected a boolean"));
+    return it->get<bool>();
+}
+
 }  // namespace
 
 MenuService::~MenuService() = default;
@@ -126,7 +135,11 @@ Result<Json> MenuService::create(const CommandCall& call) {
     e.owner = call.window;
     e.id = optionText(options, "id");
     const QString text = qs(optionText(options, "text"));
-    const bool enabled = options.value("enabled", true);
+    const auto enabledFlag = flagOption(call.command, options, "enabled", true);
+    if (!enabledFlag) return error(enabledFlag.error());
+    const bool enabled = *enabledFlag;
+    const auto checked = flagOption(call.command, options, "checked", false);
+    if (!checked) return error(checked.error());
     const int rid = m_next;
 
     if (*kindText == "Menu" || *kindText == "Submenu") {
@@ -152,7 +165,7 @@ Result<Json> MenuService::create(const CommandCall& call) {
         e.action->setEnabled(enabled);
         if (e.kind == Kind::Check) {
             e.action->setCheckable(true);
-            e.action->setChecked(options.value("checked", false));
+            e.action->setChecked(*checked);
         }
         const std::string owner = e.owner;
         const std::string id = e.id;

@@ -218,6 +218,22 @@ TEST_F(MenuServiceTest, anItemWithARefusedShortcutIsNotCreated) {
     EXPECT_EQ(item, 1);
 }
 
+TEST_F(MenuServiceTest, aStateOptionThatIsNotABooleanIsRefusedAndCreatesNothing) {
+    const std::vector<std::pair<std::string, Json>> cases = {
+        {"MenuItem", {{"id", "a"}, {"text", "A"}, {"enabled", "yes"}}},
+        {"Check", {{"id", "b"}, {"text", "B"}, {"checked", 1}}},
+        {"Check", {{"id", "c"}, {"text", "C"}, {"enabled", nullptr}}},
+        {"Submenu", {{"text", "D"}, {"enabled", Json::array()}}},
+    };
+    for (const auto& [kind, options] : cases) {
+        const Reply r = call("new", {{"kind", kind}, {"options", options}});
+        ASSERT_FALSE(r.ok) << options.dump();
+        EXPECT_NE(r.value.get<std::string>().find("expected a boolean"), std::string::npos) << r.value.dump();
+    }
+    // Nothing was numbered: the next entry is the first.
+    EXPECT_EQ(create("MenuItem", {{"id", "x"}, {"text", "X"}, {"enabled", false}, {"checked", true}}), 1);
+}
+
 TEST_F(MenuServiceTest, removeAtTakesTheEntryAtThatPositionAndTheBarFollows) {
     const int a = create("Submenu", {{"text", "A"}});
     const int b = create("Submenu", {{"text", "B"}});
