@@ -118,10 +118,11 @@ fw::Result<HttpResponse> http_get(std::string_view urlText, const HttpSettings& 
     response.url = effective ? effective : url;
 
     if (code == CURLE_OK) return response;
-    if (code == CURLE_TOO_MANY_REDIRECTS) return fw::error(forUrl("error following redirect", url));
+    // The texts name the address of the request that failed, the last one after redirects.
+    if (code == CURLE_TOO_MANY_REDIRECTS) return fw::error(forUrl("error following redirect", response.url));
     // A failure once the final answer has begun is a failure of its body.
     const bool answered = response.status >= 200 && (response.status < 300 || response.status >= 400);
-    if (!answered) return fw::error(forUrl("error sending request", url));
+    if (!answered) return fw::error(forUrl("error sending request", response.url));
     // An error status is known before its body, which is never wanted.
     if (auto status = error_for_status(response); !status) return fw::error(status.error());
     if (code == CURLE_BAD_CONTENT_ENCODING) return fw::error("error decoding response body");

@@ -139,6 +139,11 @@ TEST_F(PortableUpdateTest, failsWithEachStepsText) {
     int closedPort = 0;
     { LocalHttpServer gone; closedPort = gone.port(); }
     const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort) + "/exe";
+    // The texts name the address the failing request went to, after the redirects.
+    server.on("/moved-away", LocalHttpServer::Answer::withStatus(301, "Moved Permanently", {"Location: " + closed}));
+    for (int i = 0; i < 11; ++i)
+        server.on("/hop" + std::to_string(i),
+                  LocalHttpServer::Answer::withStatus(302, "Found", {"Location: /hop" + std::to_string(i + 1)}));
 
     const Row rows[] = {
         {"no updater settings", [](auto& e, auto&, auto&) { e.serviceSettings = fw::Json::object(); }, noKey},
@@ -163,6 +168,10 @@ TEST_F(PortableUpdateTest, failsWithEachStepsText) {
          "não foi possível descarregar: error sending request for url (" + closed + ")"},
         {"redirect loop", [this](auto&, auto& u, auto&) { u = server.url("/loop"); },
          "não foi possível descarregar: error following redirect for url (" + server.url("/loop") + ")"},
+        {"moved to an unreachable host", [this](auto&, auto& u, auto&) { u = server.url("/moved-away"); },
+         "não foi possível descarregar: error sending request for url (" + closed + ")"},
+        {"too many hops", [this](auto&, auto& u, auto&) { u = server.url("/hop0"); },
+         "não foi possível descarregar: error following redirect for url (" + server.url("/hop10") + ")"},
         {"body cut short", [this](auto&, auto& u, auto&) { u = server.url("/cut"); },
          "não foi possível descarregar: request or response body error"},
         {"error answer cut short", [this](auto&, auto& u, auto&) { u = server.url("/cut404"); },
