@@ -123,8 +123,8 @@ fw::Result<HttpResponse> http_get(std::string_view urlText, const HttpSettings& 
     // A failure once the final answer has begun is a failure of its body.
     const bool answered = response.status >= 200 && (response.status < 300 || response.status >= 400);
     if (!answered) return fw::error(forUrl("error sending request", response.url));
-    // An error status is known before its body, which is never wanted.
-    if (auto status = error_for_status(response); !status) return fw::error(status.error());
+    // An error status is known before its body, which nobody reads: the answer stands.
+    if (response.status >= 400) return response;
     if (code == CURLE_BAD_CONTENT_ENCODING) return fw::error("error decoding response body");
     return fw::error("request or response body error");
 }

@@ -131,6 +131,15 @@ TEST_F(ReleaseCheckTest, aMissingManifestFailsWithTheNoValidJsonText) {
     auto result = update::check_for_release(settings("/none.json"));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), kNoJson);
+
+    // The body of an error answer is not read, so its breaking off changes nothing.
+    auto cut = LocalHttpServer::Answer::withBody("an error page, cut short").cut();
+    cut.status = 404;
+    cut.reason = "Not Found";
+    server.on("/cut.json", std::move(cut));
+    result = update::check_for_release(settings("/cut.json"));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), kNoJson);
 }
 
 TEST_F(ReleaseCheckTest, aServerThatDoesNotAnswerInTimeFailsWithTheClientsText) {
