@@ -79,4 +79,20 @@ describe("closing the main window", { timeout: 120_000 }, () => {
       await waitFor("the engine helpers to end", () => program.groupMembers().length === 0, { timeout: 5_000 });
     });
   }
+
+  it("through the window manager's close ends the program after the page's renderer has died", async () => {
+    program = await launchProgram({ display: display.display });
+    const windowId = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
+    page = await program.connect("/index.html");
+    // The page takes over close requests early in its start; a dead page must not keep them.
+    await waitFor("the page's projection", async () => (await invokeOk(page, "plugin:window|get_all_windows")).includes("projection"), {
+      timeout: 10_000,
+    });
+    // The crash gives no answer.
+    page.send("Page.crash").catch(() => {});
+    await sleep(1_000);
+    await ways[0].close({ display, windowId });
+    const { code, signal } = await program.waitExit(15_000);
+    assert.deepEqual({ code, signal }, { code: 0, signal: null }, `stderr: ${program.stderr()}`);
+  });
 });

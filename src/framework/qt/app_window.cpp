@@ -56,6 +56,10 @@ AppWindow::AppWindow(QtBackend& backend, const WindowSpec& spec, QWebEngineProfi
             m_backend.dispatch(*this, id, command, args);
         },
         this);
+    // A page whose renderer has died answers nothing: its listeners go with it, so that a
+    // close request closes the window the default way instead of waiting on the dead page.
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { newDocument(); });
+
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("fw"), m_bridge);
     page->setWebChannel(m_channel);
