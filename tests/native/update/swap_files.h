@@ -38,9 +38,10 @@ public:
         const bool toOld = to.extension() == ".old";
         const bool fromNew = from.extension() == ".new";
         const bool back = from.extension() == ".old";
-        if ((toOld && failing.count("rename-to-old")) || (fromNew && failing.count("rename-new")) ||
-            (back && failing.count("rename-back")))
+        if ((toOld && failing.count("rename-to-old")) || (fromNew && failing.count("rename-new")))
             return fw::error("Text file busy (os error 26)");
+        // Its own text, so a test sees which failure is reported.
+        if (back && failing.count("rename-back")) return fw::error("Read-only file system (os error 30)");
         return real().rename(from, to);
     }
 
