@@ -46,6 +46,26 @@ describe("call bridge", { timeout: 120_000 }, () => {
     }
   });
 
+  it("fails only the call whose arguments make a command throw, and goes on answering", async () => {
+    const program = await launchProgram({ display: display.display });
+    try {
+      const page = await program.connect("/index.html", { timeout: 20_000 });
+      try {
+        const bad = await invoke(page, "plugin:webview|create_webview_window", {
+          options: { label: "other", url: "projection.html", decorations: "yes" },
+        });
+        assert.equal(bad.ok, false);
+        assert.match(bad.error, /^command plugin:webview\|create_webview_window failed: /);
+        assert.deepEqual(await invoke(page, "plugin:window|get_all_windows").then((r) => r.value.includes("other")), false);
+        assert.deepEqual(await invoke(page, "take_pending_files"), { ok: true, value: [] });
+      } finally {
+        page.close();
+      }
+    } finally {
+      await program.stop();
+    }
+  });
+
   it("refuses to let a page send the host's window events or badly named events", async () => {
     const program = await launchProgram({ display: display.display });
     try {

@@ -294,6 +294,18 @@ void QtBackend::dispatch(AppWindow& from, int id, const QString& command, const 
     }
     call.args = std::move(args);
 
+    // A command that throws fails its own call only: the host goes on.
+    try {
+        route(from, call);
+    } catch (const std::exception& e) {
+        responder.reject(std::string("command ") + call.command + " failed: " + e.what());
+    } catch (...) {
+        responder.reject(std::string("command ") + call.command + " failed");
+    }
+}
+
+void QtBackend::route(AppWindow& from, CommandCall& call) {
+    const Responder& responder = call.responder;
     constexpr std::string_view prefix = "plugin:";
     std::string_view name = call.command;
     if (name.substr(0, prefix.size()) == prefix) {

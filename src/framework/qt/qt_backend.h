@@ -67,6 +67,7 @@ public:
     int exitCode() const { return m_exitCode; }
 
 private:
+    void route(AppWindow& from, CommandCall& call);
     bool handleCore(CommandCall& call, std::string_view service, std::string_view command);
     void sendRunEvent(RunEvent& event);
 
