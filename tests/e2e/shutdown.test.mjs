@@ -80,6 +80,17 @@ describe("closing the main window", { timeout: 120_000 }, () => {
     });
   }
 
+  it("while the launcher is still showing ends the program at once, without a question", async () => {
+    program = await launchProgram({ display: display.display });
+    const windowId = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
+    page = await program.connect("/index.html");
+    const launcherShowing = () => page.evaluate(`!!document.getElementById("launch") && !document.getElementById("present")`);
+    assert.equal(await launcherShowing(), true);
+    await ways[0].close({ display, windowId });
+    const { code, signal } = await program.waitExit(5_000);
+    assert.deepEqual({ code, signal }, { code: 0, signal: null }, `stderr: ${program.stderr()}`);
+  });
+
   it("through the window manager's close ends the program after the page's renderer has died", async () => {
     program = await launchProgram({ display: display.display });
     const windowId = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
