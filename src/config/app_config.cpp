@@ -76,6 +76,7 @@ fw::AppConfig app_config() {
                    .withGlobalFramework = false};
     config.plugins = fw::Json{{"updater", updaterSettings()}};
     config.sourceFileName = kSourceFileName;
+    config.uiLanguage = "pt_PT";  // every text the user sees is European Portuguese
     return config;
 }
 

@@ -78,6 +78,9 @@ struct AppConfig {
     Json plugins = Json::object();
     // File name of the configuration the embedded one is made from (used in error texts).
     std::string sourceFileName;
+    // Language of the toolkit's own texts (file dialogs, standard buttons), e.g. "pt_PT";
+    // empty for the toolkit's default.
+    std::string uiLanguage;
 };
 
 }  // namespace fw

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPixmap>
 #include <QTimer>
 
@@ -65,6 +68,14 @@ Result<Application> Builder::build(AppContext context, int& argc, char** argv) {
     impl->qapp = std::make_unique<QApplication>(argc, argv);
     impl->executable = QCoreApplication::applicationFilePath().toStdString();
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!context.config.uiLanguage.empty()) {
+        // The toolkit's own texts (file dialogs, standard buttons) in the program's language;
+        // without the translation files they stay in English.
+        auto* texts = new QTranslator(impl->qapp.get());
+        if (texts->load(QLocale(QString::fromStdString(context.config.uiLanguage)), QStringLiteral("qt"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(texts);
+    }
     QApplication::setApplicationName(QString::fromStdString(context.config.mainBinaryName));
     QApplication::setOrganizationName(QStringLiteral("Vadrel"));
     QApplication::setApplicationVersion(QString::fromStdString(context.config.version));
