@@ -6,6 +6,7 @@ import { existsSync, readdirSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { chromium, type Browser, type Page } from "playwright-core";
+import { afterAll, beforeAll } from "vitest";
 
 /** The page build's output folder. */
 export const DIST = resolve(__dirname, "../../dist");
@@ -130,4 +131,21 @@ export async function bundleModule(entry: string): Promise<string> {
     logLevel: "silent",
   });
   return out.outputFiles[0].text;
+}
+
+/**
+ * For the tests of one file: serves the built pages and launches the browser before them,
+ * closes both after them. The fields are set once the file's tests start.
+ */
+export function useBuiltPages(): { readonly server: StaticServer; readonly browser: Browser } {
+  const built = {} as { server: StaticServer; browser: Browser };
+  beforeAll(async () => {
+    built.server = await serveDist();
+    built.browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await built.browser?.close();
+    await built.server?.close();
+  });
+  return built;
 }

@@ -1,24 +1,15 @@
 // The launcher laid out by a real engine on the built main page, over a stand-in host whose
 // release check answers as each test says.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, BrowserContext, Page } from "playwright-core";
-import { launchChromium, serveDist, WAIT_MS, type StaticServer } from "../../test-support/browser";
+import { afterEach, describe, expect, it } from "vitest";
+import type { BrowserContext, Page } from "playwright-core";
+import { WAIT_MS, useBuiltPages } from "../../test-support/browser";
 
-let server: StaticServer;
-let browser: Browser;
+const built = useBuiltPages();
 let context: BrowserContext | undefined;
 
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
 afterEach(async () => {
   await context?.close();
   context = undefined;
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
 });
 
 const LONG_NOTES = Array.from({ length: 30 }, (_, i) => `- **Melhoria** número ${i + 1}`).join("\n");
@@ -47,11 +38,11 @@ function hostScript(check: "none" | "offer"): string {
 }
 
 async function load(check: "none" | "offer", width = 1280, height = 720, reducedMotion: "reduce" | "no-preference" = "no-preference"): Promise<Page> {
-  context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, reducedMotion });
+  context = await built.browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, reducedMotion });
   await context.addInitScript(hostScript(check));
   const page = await context.newPage();
   page.setDefaultTimeout(WAIT_MS);
-  await page.goto(`${server.origin}/index.html`);
+  await page.goto(`${built.server.origin}/index.html`);
   await page.waitForSelector("#launch");
   return page;
 }
@@ -125,12 +116,12 @@ describe("the launcher panel", () => {
   });
 
   it("shows the spinner of a running line and hides the install button while searching", async () => {
-    context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    context = await built.browser.newContext({ viewport: { width: 1280, height: 720 } });
     // A check that never answers keeps the panel searching.
     await context.addInitScript(hostScript("none").replace("return Promise.resolve(null);", 'return command === "plugin:updater|check" ? new Promise(() => {}) : Promise.resolve(null);'));
     const page = await context.newPage();
     page.setDefaultTimeout(WAIT_MS);
-    await page.goto(`${server.origin}/index.html`);
+    await page.goto(`${built.server.origin}/index.html`);
     await page.waitForSelector("#launch .lc-log li.run");
     const spin = await page.evaluate(() => {
       const s = getComputedStyle(document.querySelector(".lc-log .run .lc-i")!, "::before");
@@ -159,12 +150,12 @@ describe("from the launcher to the configuration screen", () => {
     ["with motion", "no-preference" as const, "0.28s", "lc-in"],
     ["with reduced motion", "reduce" as const, "0s", "none"],
   ])("fades out %s and only then opens the configuration screen", async (_case, motion, transition, animation) => {
-    context = await browser.newContext({ viewport: { width: 1280, height: 720 }, reducedMotion: motion });
+    context = await built.browser.newContext({ viewport: { width: 1280, height: 720 }, reducedMotion: motion });
     await context.addInitScript(hostScript("none"));
     await context.addInitScript(MARKS_SCRIPT);
     const page = await context.newPage();
     page.setDefaultTimeout(WAIT_MS);
-    await page.goto(`${server.origin}/index.html`);
+    await page.goto(`${built.server.origin}/index.html`);
     await page.waitForSelector("#launch");
     expect(
       await page.evaluate(() => [

@@ -1,24 +1,14 @@
 // The panel's row of file buttons laid out by a real engine: one wrapping line under the
 // heading, with its own spacing, rule and text size.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchChromium, openPage, serveDist, type StaticServer } from "../../test-support/browser";
+import { describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { openPage, useBuiltPages } from "../../test-support/browser";
 
-let server: StaticServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const built = useBuiltPages();
 
 async function configScreen(width: number, height: number): Promise<Page> {
-  const page = await openPage(browser, width, height);
-  await page.goto(`${server.origin}/index.html?pralvedor`);
+  const page = await openPage(built.browser, width, height);
+  await page.goto(`${built.server.origin}/index.html?pralvedor`);
   await page.waitForSelector("#present.config .pconf .pfbtns");
   await page.evaluate(() => document.fonts.ready);
   return page;

@@ -1,20 +1,10 @@
 // The configuration screen and the projection page laid out by a real engine, with real
 // pointer input on the preview.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchChromium, openPage, serveDist, type StaticServer } from "../../test-support/browser";
+import type { Page } from "playwright-core";
+import { openPage, useBuiltPages } from "../../test-support/browser";
 
-let server: StaticServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const built = useBuiltPages();
 
 interface Box {
   x: number;
@@ -46,9 +36,9 @@ async function grip(page: Page, h: string): Promise<{ x: number; y: number }> {
 }
 
 async function configScreen(): Promise<Page> {
-  const page = await openPage(browser, 1440, 900);
+  const page = await openPage(built.browser, 1440, 900);
   // Outside the program: the query parameter selects this edition, and no host is asked.
-  await page.goto(`${server.origin}/index.html?pralvedor`);
+  await page.goto(`${built.server.origin}/index.html?pralvedor`);
   await page.waitForSelector("#present.config .pconf [data-k=b]");
   await page.evaluate(() => document.fonts.ready);
   return page;
@@ -194,9 +184,9 @@ describe("the projection page", () => {
     [1920, 1200, { x: 0, y: 60, width: 1920, height: 1080 }],
     [2560, 1080, { x: 320, y: 0, width: 1920, height: 1080 }],
   ])("in a %d × %d window shows the largest 16:9 screen, centred", async (w, h, expected) => {
-    const page = await openPage(browser, w, h);
+    const page = await openPage(built.browser, w, h);
     try {
-      await page.goto(`${server.origin}/projection.html`);
+      await page.goto(`${built.server.origin}/projection.html`);
       await page.waitForFunction(() => document.querySelector("#grid svg") !== null);
       expect(await rect(page, "#scr")).toEqual(expected);
       const page_ = await page.evaluate(() => ({

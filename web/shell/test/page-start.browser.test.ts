@@ -1,28 +1,19 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import type { Browser, BrowserContext, Page } from "playwright-core";
-import { builtAsset, DIST, launchChromium, serveDist, WAIT_MS, type StaticServer } from "../../test-support/browser";
+import type { BrowserContext, Page } from "playwright-core";
+import { builtAsset, DIST, WAIT_MS, useBuiltPages } from "../../test-support/browser";
 import { fakeHostScript, seedStorageScript, type FakeHost } from "./fake-host";
 
 const DARK_BG = "rgb(20, 19, 18)";
 const LIGHT_BG = "rgb(244, 242, 238)";
 
-let server: StaticServer;
-let browser: Browser;
+const built = useBuiltPages();
 let context: BrowserContext | undefined;
 
-beforeAll(async () => {
-  server = await serveDist();
-  browser = await launchChromium();
-});
 afterEach(async () => {
   await context?.close();
   context = undefined;
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
 });
 
 interface Load {
@@ -34,13 +25,13 @@ interface Load {
 }
 
 async function load({ scheme = "light", stored = {}, host = {}, headOnly = false }: Load): Promise<Page> {
-  context = await browser.newContext({ colorScheme: scheme, viewport: { width: 1280, height: 720 } });
+  context = await built.browser.newContext({ colorScheme: scheme, viewport: { width: 1280, height: 720 } });
   await context.addInitScript(seedStorageScript(stored));
   if (host) await context.addInitScript(fakeHostScript(host));
   const page = await context.newPage();
   page.setDefaultTimeout(WAIT_MS);
   if (headOnly) await page.route("**/assets/**", (route) => route.abort());
-  await page.goto(`${server.origin}/index.html`);
+  await page.goto(`${built.server.origin}/index.html`);
   return page;
 }
 
@@ -197,6 +188,6 @@ describe("start-up in the program", () => {
       return drop.defaultPrevented;
     });
     expect(cancelled).toBe(true);
-    expect(page.url()).toBe(`${server.origin}/index.html`);
+    expect(page.url()).toBe(`${built.server.origin}/index.html`);
   });
 });
