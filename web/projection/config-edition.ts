@@ -21,7 +21,8 @@ import {
   setViewTestMode,
   toggleProjLayer,
 } from "./presentation-view";
-import { activateProfile, CONFIG_PROFILE_NAME, newProfile, type ProfileArea } from "./profile";
+import { activateProfile } from "./active-profile";
+import { CONFIG_PROFILE_NAME, newProfile, type ProfileArea } from "./profile";
 import { openProjection, type ProjectionOutput } from "./projection-window";
 import { refreshScreensMenu } from "./screens-menu";
 import { stepsFromText } from "./steps";

@@ -11,15 +11,8 @@ import { configPanel } from "./config-panel";
 import { projectionMonitor } from "./config-edition";
 import { mainWindowMonitor, type MonitorInfo } from "./monitors";
 import { projectionOutput, refreshPresentation } from "./presentation-view";
-import {
-  activateProfile,
-  CONFIG_PROFILE_NAME,
-  migrateProfile,
-  newProfile,
-  normaliseProfile,
-  profileByName,
-  type ProjectionProfile,
-} from "./profile";
+import { activateProfile, profileByName } from "./active-profile";
+import { CONFIG_PROFILE_NAME, migrateProfile, newProfile, normaliseProfile, type ProjectionProfile } from "./profile";
 
 /** The file type a configuration file carries; only such files are read back. */
 export const profileFileType = "Vadrel Sulmeta: perfil da projeção";

@@ -6,16 +6,8 @@ import { flash } from "../shell/flash";
 import { projCfgOpen, projCfgReset, projCfgSave } from "./config-file";
 import { saveSettings, settings } from "../shell/settings";
 import { readAreaLook, formatMargin, PANEL_LIMITS, type AreaLookTexts } from "./panel-values";
-import {
-  applySubtitleFont,
-  isFontKey,
-  normaliseOutline,
-  profileDirty,
-  profileFromLive,
-  SUBTITLE_FONTS,
-  SUBTITLE_WEIGHTS,
-  type FontKey,
-} from "./profile";
+import { applySubtitleFont, profileDirty, profileFromLive } from "./active-profile";
+import { isFontKey, normaliseOutline, SUBTITLE_FONTS, SUBTITLE_WEIGHTS, type FontKey } from "./profile";
 import { refreshPresentation, screenState, toggleProjLayer, updateScreenState, type PanelHandle } from "./presentation-view";
 import { shadowLevel } from "./subtitle-screen";
 

@@ -1,8 +1,6 @@
-// The projection profile: record, defaults, normalisers, the three subtitle fonts, and the
-// copy between a profile, the live values in the settings and the presentation view's screen.
-
-import { settings, saveSettings } from "../shell/settings";
-import { shadowLevel } from "./subtitle-screen";
+// The projection profile record: its fields, defaults, normalisers, version migration and
+// the three subtitle fonts. Pure data, free of the settings store, so both pages may load
+// it; what ties a profile to the stored settings is the active-profile module.
 
 /** Vertical placement of the lines inside the subtitle area. */
 export type AreaAlign = "flex-start" | "center" | "flex-end";
@@ -46,22 +44,6 @@ export interface ProjectionProfile {
   weight: number;
   grid: number;
   outline: ProfileOutline;
-}
-
-/** What the presentation view shows of a profile (the fields it is given replace its own). */
-export interface ProfileScreenValues {
-  area: Partial<ProfileArea>;
-  look: Partial<ProfileLook>;
-  grid: number;
-  outline: ProfileOutline;
-}
-
-/** The presentation view's side of profile activation. */
-export interface ProfileView {
-  updateScreenState(values: ProfileScreenValues): void;
-  presenting(): boolean;
-  setProfileLabel(name: string): void;
-  refreshPresentation(): void;
 }
 
 /** The built-in default profile: never stored, asking for it gives a new profile. */
@@ -113,7 +95,8 @@ export const SUBTITLE_WEIGHTS: readonly { weight: number; label: string }[] = [
 
 // Where a normaliser meets a missing or unknown font or weight (not the new-profile values).
 const FALLBACK_FONT: FontKey = "atkinson";
-const FALLBACK_WEIGHT = 500;
+/** The weight put where a missing, zero or non-numeric one is met. */
+export const FALLBACK_WEIGHT = 500;
 
 type Loose = Record<string, unknown>;
 
@@ -121,12 +104,13 @@ function isRecord(value: unknown): value is Loose {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
-// Spreading a text or an array would invent fields, so anything but a plain object is empty.
-function fieldsOf(value: unknown): Loose {
+/** The fields of a plain object; anything else (a text or an array would invent fields) is empty. */
+export function fieldsOf(value: unknown): Record<string, unknown> {
   return isRecord(value) ? value : {};
 }
 
-function hasOwn(map: unknown, key: string): boolean {
+/** True when `map` is a plain object with an own entry `key`. */
+export function hasOwn(map: unknown, key: string): boolean {
   return isRecord(map) && Object.prototype.hasOwnProperty.call(map, key);
 }
 
@@ -144,11 +128,13 @@ function weightOf(value: unknown): number {
   return n === 0 || Number.isNaN(n) ? FALLBACK_WEIGHT : n;
 }
 
-function overlayArea(value: unknown): ProfileArea {
+/** The default area with the given area's fields laid over it. */
+export function overlayArea(value: unknown): ProfileArea {
   return { ...DEFAULT_AREA, ...fieldsOf(value) } as ProfileArea;
 }
 
-function overlayLook(value: unknown): ProfileLook {
+/** The default look with the given look's fields laid over it. */
+export function overlayLook(value: unknown): ProfileLook {
   return { ...DEFAULT_LOOK, ...fieldsOf(value) } as ProfileLook;
 }
 
@@ -165,10 +151,9 @@ export function newProfile(): ProjectionProfile {
   };
 }
 
-/** The profile of that name: a new one for the built-in default, else the stored entry. */
-export function profileByName(name: string): ProjectionProfile | undefined {
+/** The entry of that name in a map of profiles: a new profile for the built-in default, else an own entry. */
+export function findProfile(profiles: unknown, name: string): ProjectionProfile | undefined {
   if (name === DEFAULT_PROFILE_NAME) return newProfile();
-  const profiles: unknown = settings.profiles;
   // Own entries only: a name such as "constructor" must not find the object's prototype.
   if (!hasOwn(profiles, name)) return undefined;
   return (profiles as Record<string, ProjectionProfile>)[name];
@@ -205,18 +190,6 @@ export function normaliseProfile(record: unknown): ProjectionProfile {
   };
 }
 
-/** The validated profile made from the live values in the settings. */
-export function profileFromLive(): ProjectionProfile {
-  return normaliseProfile({
-    area: settings.projArea,
-    look: settings.projLook,
-    font: settings.subFont,
-    weight: settings.subW,
-    grid: settings.projGrid,
-    outline: settings.projOutline,
-  });
-}
-
 /** A grid opacity from 0 to 1; 0.5 for anything that is not a number. */
 export function normaliseGrid(value: unknown): number {
   if (value === null || value === "") return DEFAULT_GRID;
@@ -235,103 +208,6 @@ export function normaliseOutline(value: unknown): ProfileOutline {
   width = Math.min(20, Math.max(1, width));
   const style = o.style === "dashed" || o.style === "dotted" || o.style === "solid" ? o.style : DEFAULT_OUTLINE.style;
   return { ...o, color, width, style } as ProfileOutline;
-}
-
-/** Whether the live values differ from the active profile's stored entry. */
-export function profileDirty(): boolean {
-  if (!hasOwn(settings.profiles, settings.profile)) return false;
-  const stored = (settings.profiles as Record<string, unknown>)[settings.profile];
-  return JSON.stringify(profileFromLive()) !== JSON.stringify(normaliseProfile(stored));
-}
-
-let view: ProfileView | null = null;
-let loaded = false;
-
-/**
- * Connects the presentation view, which owns the screen state. From then on activation
- * updates its screen; its screen starts from the live values at once when they are loaded.
- */
-export function connectProfileView(target: ProfileView): void {
-  view = target;
-  if (loaded) target.updateScreenState(liveScreenValues());
-}
-
-// The live values as the screen starts from them: defaults filled in, everything validated.
-function liveScreenValues(): ProfileScreenValues {
-  const look = overlayLook(settings.projLook);
-  return {
-    area: overlayArea(settings.projArea),
-    look: { ...look, shadow: shadowLevel(look.shadow) },
-    grid: normaliseGrid(settings.projGrid),
-    outline: normaliseOutline(settings.projOutline),
-  };
-}
-
-// The area and the look are copied as stored; a broken value is corrected on the next edit.
-function copyToLive(p: ProjectionProfile): void {
-  settings.projArea = { ...fieldsOf(p.area) } as unknown as ProfileArea;
-  settings.projLook = { ...fieldsOf(p.look) } as unknown as ProfileLook;
-  settings.subFont = p.font;
-  settings.subW = p.weight;
-  settings.projGrid = normaliseGrid(p.grid);
-  settings.projOutline = normaliseOutline(p.outline);
-}
-
-/** Makes the named profile active and copies it into the live values and the screen. */
-export function activateProfile(name: string): void {
-  const p = profileByName(name);
-  if (!p) return;
-  settings.profile = name;
-  copyToLive(p);
-  if (view) {
-    // Only the stored members are given, so a missing one leaves the screen's own in place.
-    const look = settings.projLook;
-    view.updateScreenState({
-      area: { ...settings.projArea },
-      look: { ...look, shadow: shadowLevel(look.shadow) },
-      grid: settings.projGrid,
-      outline: { ...settings.projOutline },
-    });
-  }
-  applySubtitleFont();
-  saveSettings();
-  if (view && view.presenting()) {
-    view.setProfileLabel(name);
-    view.refreshPresentation();
-  }
-}
-
-let appliedFont: string | null = null;
-let appliedWeight: string | null = null;
-
-/** Sets `--subfont` and `--subw` on the root element from the live font and weight. */
-export function applySubtitleFont(): void {
-  const font = SUBTITLE_FONTS.find((f) => f.key === settings.subFont) ?? SUBTITLE_FONTS[0];
-  const weight = settings.subW ? String(settings.subW) : String(FALLBACK_WEIGHT);
-  // Each write restyles the page and restarts the fit measurement, so only changes are written.
-  if (font.family === appliedFont && weight === appliedWeight) return;
-  appliedFont = font.family;
-  appliedWeight = weight;
-  const root = document.documentElement.style;
-  root.setProperty("--subfont", font.family);
-  root.setProperty("--subw", weight);
-}
-
-/**
- * The load step, right after the settings are loaded and migrated: live values from the
- * active profile, the subtitle font, and the screen's starting values.
- */
-export function loadActiveProfile(): void {
-  const p = profileByName(settings.profile);
-  if (p) copyToLive(p);
-  applySubtitleFont();
-  loaded = true;
-  if (view) view.updateScreenState(liveScreenValues());
-}
-
-/** Whether closing may go on: every change is already in the profile, so always true. */
-export function confirmProfileChanges(): boolean {
-  return true;
 }
 
 /** Keeps the menu's list of profiles current; this edition's menu has none. */

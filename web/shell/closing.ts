@@ -1,6 +1,6 @@
 // The main window closes through one gate: the page cancels every close request, decides,
 // and destroys the window itself when the answer is yes.
-import { confirmProfileChanges } from "../projection/profile";
+import { confirmProfileChanges } from "../projection/active-profile";
 import { presenting } from "../projection/presentation-view";
 import { isDesktop } from "./flags";
 import { frameworkModules } from "./framework-modules";

@@ -8,7 +8,7 @@ import { launcher } from "../launcher/launcher";
 import { startConfigEdition } from "../projection/config-edition";
 import { startMonitorPoll } from "../projection/screens-menu";
 import { projectionOutput } from "../projection/presentation-view";
-import { loadActiveProfile } from "../projection/profile";
+import { loadActiveProfile } from "../projection/active-profile";
 import { closeProjectionAtPageHide, destroyLeftoverProjection } from "../projection/projection-window";
 import { bridgeProjectionLog } from "./projection-log-bridge";
 import { decideClose, hookCloseRequested, installBeforeUnload } from "./closing";

@@ -2,10 +2,10 @@
 // after every change.
 import {
   DEFAULT_PROFILE_NAME,
+  findProfile,
   migrateProfile,
   normaliseGrid,
   normaliseOutline,
-  profileByName,
   syncProfilesMenu,
   type ProfileArea,
   type ProfileLook,
@@ -131,7 +131,7 @@ export function loadSettings(): Settings {
   for (const key of Object.keys(settings)) delete settings[key];
   Object.assign(settings, record);
 
-  const p = profileByName(settings.profile);
+  const p = findProfile(settings.profiles, settings.profile);
   if (p) {
     // Copied as stored; a broken area or look is corrected when it is next edited.
     settings.projArea = { ...(isRecord(p.area) ? p.area : {}) } as ProfileArea;

@@ -27,7 +27,7 @@ beforeAll(async () => {
   bridge.answers.set("plugin:window|current_monitor", () => A);
   bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
   const s = await import("../../shell/settings");
-  const profile = await import("../profile");
+  const profile = await import("../active-profile");
   edition = await import("../config-edition");
   view = await import("../presentation-view");
   s.loadSettings();

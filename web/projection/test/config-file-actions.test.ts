@@ -54,10 +54,11 @@ beforeAll(async () => {
   bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
   const s = await import("../../shell/settings");
   profile = await import("../profile");
+  const active = await import("../active-profile");
   log = await import("../../shell/activity-log");
   const edition = await import("../config-edition");
   s.loadSettings();
-  profile.loadActiveProfile();
+  active.loadActiveProfile();
   settings = s.settings;
   await edition.startConfigEdition();
 });

@@ -20,7 +20,7 @@ function type(k: string, value: string, event: "input" | "change" = "input"): vo
 beforeAll(async () => {
   prepareViewPage();
   const s = await import("../../shell/settings");
-  const profile = await import("../profile");
+  const profile = await import("../active-profile");
   const edition = await import("../config-edition");
   view = await import("../presentation-view");
   s.loadSettings();

@@ -24,7 +24,7 @@ async function start(here: typeof A, setup: (bridge: FakeBridge) => void = () =>
   bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
   setup(bridge);
   const settings = await import("../../shell/settings");
-  const profile = await import("../profile");
+  const profile = await import("../active-profile");
   const edition = await import("../config-edition");
   const view = await import("../presentation-view");
   const log = await import("../../shell/activity-log");

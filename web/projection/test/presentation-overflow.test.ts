@@ -29,7 +29,7 @@ async function openView(withPanel: boolean): Promise<View> {
   vi.resetModules();
   prepareViewPage();
   (await import("../../shell/settings")).loadSettings();
-  (await import("../profile")).loadActiveProfile();
+  (await import("../active-profile")).loadActiveProfile();
   const view = await import("../presentation-view");
   vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(fakeRect);
   probes = 0;

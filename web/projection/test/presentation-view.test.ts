@@ -25,7 +25,7 @@ async function freshModules(): Promise<void> {
   settingsModule = await import("../../shell/settings");
   log = await import("../../shell/activity-log");
   view = await import("../presentation-view");
-  const profile = await import("../profile");
+  const profile = await import("../active-profile");
   settingsModule.loadSettings();
   profile.loadActiveProfile();
 }

@@ -60,7 +60,7 @@ async function start(monitors: MonitorInfo[], here: MonitorInfo | null, setup: (
   bridge.answers.set("portable_data_dir", () => null);
   setup(env);
   const settings = await import("../../shell/settings");
-  const profile = await import("../profile");
+  const profile = await import("../active-profile");
   env.edition = await import("../config-edition");
   env.view = await import("../presentation-view");
   env.sm = await import("../screens-menu");

@@ -4,7 +4,7 @@ import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge
 
 const view = vi.hoisted(() => ({ presenting: false, confirm: true }));
 vi.mock("../../projection/presentation-view", () => ({ presenting: () => view.presenting }));
-vi.mock("../../projection/profile", () => ({ confirmProfileChanges: () => view.confirm }));
+vi.mock("../../projection/active-profile", () => ({ confirmProfileChanges: () => view.confirm }));
 
 let bridge: FakeBridge;
 let closing: typeof import("../closing");

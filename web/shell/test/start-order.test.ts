@@ -30,7 +30,7 @@ vi.mock("../status-bar", () => ({
 }));
 vi.mock("../settings", () => ({ loadSettings: run.step("load settings"), saveSettings: run.step("save settings") }));
 vi.mock("../theme", () => ({ applyTheme: run.step("theme"), applyAccent: run.step("accent") }));
-vi.mock("../../projection/profile", () => ({ loadActiveProfile: run.step("live values") }));
+vi.mock("../../projection/active-profile", () => ({ loadActiveProfile: run.step("live values") }));
 vi.mock("../closing", () => ({
   installBeforeUnload: run.step("beforeunload"),
   hookCloseRequested: vi.fn(run.pending("close gate")),
