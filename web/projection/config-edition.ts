@@ -8,14 +8,13 @@ import { frameworkModules } from "../shell/framework-modules";
 import { screenLog } from "../shell/loggers";
 import { saveSettings, settings } from "../shell/settings";
 import { setWindowTitle } from "../shell/window-title";
-import { buildConfigPanel, configPanel } from "./config-panel";
-import { firstOtherMonitor, type MonitorInfo } from "./monitors";
+import { buildConfigPanel } from "./config-panel";
+import { configPanel, presentationBusy, presenting, screenState, setPresentationBusy, setProjectionMonitor } from "./config-store";
+import { firstOtherMonitor } from "./monitors";
 import {
   openPresentation,
-  presenting,
   presentationMenu,
   refreshPresentation,
-  screenState,
   setConfigMode,
   setPresentationTitle,
   setViewTestMode,
@@ -49,24 +48,6 @@ export const QUIT_QUESTION =
 
 const PROJECTION_FAILED = "Não foi possível abrir a projeção no segundo ecrã";
 
-let busy = false;
-let projectionMonitorNow: MonitorInfo | null = null;
-
-/** True while the presentation is being opened (from the monitor lookup to the projection window). */
-export function presentationBusy(): boolean {
-  return busy;
-}
-
-/** The monitor the projection window was opened on, or null. */
-export function projectionMonitor(): MonitorInfo | null {
-  return projectionMonitorNow;
-}
-
-/** Records the monitor the current projection window was opened on (null: in this window). */
-export function setProjectionMonitor(monitor: MonitorInfo | null): void {
-  projectionMonitorNow = monitor;
-}
-
 /** Asks the framework to close the page's own window. */
 export async function closeMainWindow(): Promise<void> {
   if (!isDesktop) return;
@@ -96,7 +77,7 @@ async function openOnOtherMonitor(): Promise<ProjectionOutput | null> {
     const monitor = await firstOtherMonitor();
     if (!monitor) return null;
     const output = await openProjection(monitor);
-    projectionMonitorNow = monitor;
+    setProjectionMonitor(monitor);
     return output;
   } catch (error) {
     screenLog.fail(PROJECTION_FAILED, error);
@@ -119,14 +100,14 @@ function storeGrid(grid: number): void {
 
 /** Opens the presentation view on a text; nothing while a view is open or one is being opened. */
 export async function presentText(text: string, name: string): Promise<void> {
-  if (presenting() || busy) return;
+  if (presenting() || presentationBusy()) return;
   const slides = stepsFromText(text);
-  busy = true;
+  setPresentationBusy(true);
   let output: ProjectionOutput | null;
   try {
     output = await openOnOtherMonitor();
   } finally {
-    busy = false;
+    setPresentationBusy(false);
   }
   openPresentation({
     slides,

@@ -7,10 +7,9 @@ import { appName, appVersion } from "../shell/flags";
 import { flash } from "../shell/flash";
 import { screenLog } from "../shell/loggers";
 import { saveSettings, settings } from "../shell/settings";
-import { configPanel } from "./config-panel";
-import { projectionMonitor } from "./config-edition";
+import { configPanel, projectionMonitor, projectionOutput } from "./config-store";
 import { mainWindowMonitor, type MonitorInfo } from "./monitors";
-import { projectionOutput, refreshPresentation } from "./presentation-view";
+import { refreshPresentation } from "./presentation-view";
 import { activateProfile, profileByName } from "./active-profile";
 import { CONFIG_PROFILE_NAME, migrateProfile, newProfile, normaliseProfile, type ProjectionProfile } from "./profile";
 

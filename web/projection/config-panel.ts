@@ -8,7 +8,8 @@ import { saveSettings, settings } from "../shell/settings";
 import { readAreaLook, formatMargin, PANEL_LIMITS, type AreaLookTexts } from "./panel-values";
 import { applySubtitleFont, profileDirty, profileFromLive } from "./active-profile";
 import { isFontKey, normaliseOutline, SUBTITLE_FONTS, SUBTITLE_WEIGHTS, type FontKey } from "./profile";
-import { refreshPresentation, screenState, toggleProjLayer, updateScreenState, type PanelHandle } from "./presentation-view";
+import { screenState, type PanelHandle } from "./config-store";
+import { refreshPresentation, toggleProjLayer, updateScreenState } from "./presentation-view";
 import { shadowLevel } from "./subtitle-screen";
 
 type Field = HTMLInputElement | HTMLSelectElement;
@@ -36,13 +37,6 @@ const LINE_CHOICES: Choice[] = [
 
 const FONT_CHOICES: Choice[] = SUBTITLE_FONTS.map((f) => ({ value: f.key, text: f.label }));
 const WEIGHT_CHOICES: Choice[] = SUBTITLE_WEIGHTS.map((w) => ({ value: String(w.weight), text: w.label }));
-
-let handle: PanelHandle | null = null;
-
-/** The panel's handle once it is built, else null. */
-export function configPanel(): PanelHandle | null {
-  return handle;
-}
 
 function el<K extends keyof HTMLElementTagNameMap>(tag: K, className = "", text = ""): HTMLElementTagNameMap[K] {
   const e = document.createElement(tag);
@@ -144,7 +138,7 @@ function fileButtons(): HTMLElement {
   return box;
 }
 
-/** Builds the panel in the container, connects its fields, fills them and returns its handle. */
+/** Builds the panel in the container, connects its fields, fills them and returns its handle (the view keeps it in the store). */
 export function buildConfigPanel(container: HTMLElement): PanelHandle {
   const f = {
     font: listField("font", FONT_CHOICES),
@@ -300,7 +294,7 @@ export function buildConfigPanel(container: HTMLElement): PanelHandle {
     dirty();
   };
 
-  handle = { sync, dirty };
+  const handle: PanelHandle = { sync, dirty };
   sync();
   return handle;
 }

@@ -1,38 +1,33 @@
 // The presentation view: the overlay with the live preview of the projection screen, its
-// configuration mode, its footer messages, and the screen state that every subtitle screen
-// shows.
+// configuration mode and its footer messages. It is the one writer of the screen state,
+// the projection output and the panel's handle, which the configuration store holds.
 
 import "./presentation-view.css";
 import { routeFlashToPresentation, flash } from "../shell/flash";
 import { presLog } from "../shell/loggers";
 import { overflowingSteps, renderOverflowSummary, resetFitMeasure } from "./fit-measure";
 import { connectProfileView } from "./active-profile";
+import {
+  configPanel,
+  patchScreenState,
+  presenting,
+  projectionOutput,
+  screenState,
+  setConfigPanel,
+  setOutput,
+  setPresenting,
+  type PanelHandle,
+} from "./config-store";
 import type { ProfileArea } from "./profile";
 import { buildPresentationTree, type PresentationElements } from "./presentation-dom";
 import { wirePreviewEditing, type PresentationActions } from "./preview-editing";
 import type { ProjectionOutput } from "./projection-window";
 import { selectedSample } from "./sample-subtitles";
 import { refreshScreensMenu } from "./screens-menu";
-import {
-  styleScreen,
-  buildPayload,
-  initialScreenState,
-  mergeScreenState,
-  subtitleFontNow,
-  type ScreenState,
-  type ScreenStatePatch,
-} from "./screen-state";
+import { styleScreen, buildPayload, subtitleFontNow, type ScreenStatePatch } from "./screen-state";
 import { countedSteps, type PresentationMode, type Step } from "./steps";
 import { markOverflowLines, watchOverflow } from "./subtitle-screen";
 import { screenHtml } from "./subtitle-markup";
-
-/** The configuration panel's handle. */
-export interface PanelHandle {
-  /** Fills the fields from the screen state and the settings, then copies into the profile. */
-  sync(): void;
-  /** Copies the live values into the active profile when they differ. */
-  dirty(): void;
-}
 
 /** The native menu's side that the view drives. */
 export interface PresentationMenu {
@@ -66,9 +61,7 @@ interface PresentationState {
   profile: string;
   testMode: boolean;
   config: boolean;
-  panel: PanelHandle | null;
   black: boolean;
-  output: ProjectionOutput | null;
   options: PresentationOptions;
   /** The screen HTML last put into the live screen. */
   html: string;
@@ -77,20 +70,9 @@ interface PresentationState {
 /** How long a footer message stays. */
 export const FOOTER_MESSAGE_MS = 3500;
 
-const screen: ScreenState = initialScreenState();
 let view: PresentationState | null = null;
 let menu: PresentationMenu | null = null;
 let messageTimer: ReturnType<typeof setTimeout> | undefined;
-
-/** The current screen state. */
-export function screenState(): ScreenState {
-  return screen;
-}
-
-/** True while the view is open. */
-export function presenting(): boolean {
-  return view !== null;
-}
 
 /** True while the view is open and in configuration mode. */
 export function configMode(): boolean {
@@ -99,17 +81,12 @@ export function configMode(): boolean {
 
 /** Sets a screen element's style variables and state classes from the screen state. */
 export function applyScreenStyle(el: HTMLElement): void {
-  styleScreen(el, screen);
+  styleScreen(el, screenState());
 }
 
 /** The view's test-mode flag; false without a view. */
 export function testMode(): boolean {
   return view !== null && view.testMode;
-}
-
-/** The view's projection output; null without a view. */
-export function projectionOutput(): ProjectionOutput | null {
-  return view?.output ?? null;
 }
 
 /** Connects the native menu once it is built (null disconnects it). */
@@ -124,16 +101,17 @@ export function outputLine(output: { name: string } | null, profile: string): st
 }
 
 function writeOutputLine(v: PresentationState): void {
-  v.els.pout.textContent = outputLine(v.output, v.profile);
+  v.els.pout.textContent = outputLine(projectionOutput(), v.profile);
 }
 
 function overflowKey(): string {
   const { font, weight } = subtitleFontNow();
-  return JSON.stringify([screen.area, font, weight]);
+  return JSON.stringify([screenState().area, font, weight]);
 }
 
 function draw(v: PresentationState): void {
   const { els } = v;
+  const screen = screenState();
   if (!v.config) {
     const key = overflowKey();
     if (key !== v.overKey) {
@@ -162,7 +140,8 @@ function draw(v: PresentationState): void {
   a.top = `${screen.area.t}%`;
   a.bottom = `${screen.area.b}%`;
 
-  if (v.output) v.output.send(buildPayload(screen, { html, black: blackShown }, subtitleFontNow(), v.output.name));
+  const output = projectionOutput();
+  if (output) output.send(buildPayload(screen, { html, black: blackShown }, subtitleFontNow(), output.name));
 
   els.gridBox.classList.toggle("off", !screen.test);
   const percent = Math.round(screen.grid * 100);
@@ -172,7 +151,7 @@ function draw(v: PresentationState): void {
 
 function redrawAndSync(v: PresentationState): void {
   draw(v);
-  v.panel?.sync();
+  configPanel()?.sync();
 }
 
 /** Opens the view on a list of steps; does nothing while a view is open. */
@@ -193,13 +172,13 @@ export function openPresentation(options: PresentationOptions): void {
     profile: options.profile,
     testMode: false,
     config: false,
-    panel: null,
     black: true,
-    output: options.output,
     options,
     html: "",
   };
   view = v;
+  setOutput(options.output);
+  setPresenting(true);
 
   document.fonts?.addEventListener?.("loadingdone", () => {
     if (view !== v) return;
@@ -229,7 +208,7 @@ export function openPresentation(options: PresentationOptions): void {
   els.el.focus();
 
   const modeName = mode === "ppt" ? "PowerPoint" : "RUROV";
-  const where = v.output ? ` · projeção em ${v.output.name}` : " · projeção nesta janela";
+  const where = options.output ? ` · projeção em ${options.output.name}` : " · projeção nesta janela";
   presLog.info(`Apresentação iniciada: ${options.title} · modo ${modeName} · ${v.slides.length} passos${where}`);
 
   draw(v);
@@ -253,7 +232,7 @@ export async function setConfigMode(on: boolean): Promise<void> {
   }
   if (view !== v || v.config === on) return;
   v.config = on;
-  if (on && !v.panel && v.options.config) v.panel = v.options.config(v.els.pconf);
+  if (on && !configPanel() && v.options.config) setConfigPanel(v.options.config(v.els.pconf));
   draw(v);
   v.options.onConfig?.(on);
   v.els.el.focus();
@@ -282,7 +261,7 @@ export function setProfileLabel(name: string): void {
 
 /** Changes what the screens show; with a view open, redraws it and brings the panel up to date. */
 export function updateScreenState(patch: ScreenStatePatch): void {
-  mergeScreenState(screen, patch);
+  patchScreenState(patch);
   if (view) redrawAndSync(view);
 }
 
@@ -292,7 +271,7 @@ export function setProjectionOutput(output: ProjectionOutput | null): void {
     void output?.close();
     return;
   }
-  view.output = output;
+  setOutput(output);
   writeOutputLine(view);
   redrawAndSync(view);
 }
@@ -318,7 +297,7 @@ export function layerMessage(which: "debug" | "test", on: boolean): string {
 /** Switches the outlines ("debug") or the grid ("test"), ticks the menu and flashes the state. */
 export function toggleProjLayer(which: "debug" | "test"): void {
   if (!view) return;
-  const on = !screen[which];
+  const on = !screenState()[which];
   updateScreenState(which === "debug" ? { debug: on } : { test: on });
   menu?.setChecked(which === "debug" ? "projDebug" : "projTest", on);
   flash(layerMessage(which, on));
@@ -329,8 +308,8 @@ export function syncPresentationMenu(): void {
   if (!menu || !view) return;
   menu.setPresenting(true);
   menu.setTestMode(view.testMode);
-  menu.setChecked("projTest", screen.test);
-  menu.setChecked("projDebug", screen.debug);
+  menu.setChecked("projTest", screenState().test);
+  menu.setChecked("projDebug", screenState().debug);
   void refreshScreensMenu();
 }
 

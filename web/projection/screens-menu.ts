@@ -6,9 +6,9 @@ import { isDesktop } from "../shell/flags";
 import { flash } from "../shell/flash";
 import { screenLog } from "../shell/loggers";
 import { nativeMenu, type ScreensMenuItem } from "../shell/native-menu";
-import { presentationBusy, setProjectionMonitor } from "./config-edition";
+import { presentationBusy, presenting, projectionOutput, setProjectionMonitor } from "./config-store";
 import { firstOtherMonitor, listMonitors, mainWindowMonitor, moveMainWindowTo, sameMonitor, type MonitorInfo } from "./monitors";
-import { presenting, projectionOutput, refreshPresentation, setProjectionOutput } from "./presentation-view";
+import { refreshPresentation, setProjectionOutput } from "./presentation-view";
 import { openProjection, type ProjectionOutput } from "./projection-window";
 
 export type { ScreensMenuItem } from "../shell/native-menu";

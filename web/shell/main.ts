@@ -7,7 +7,7 @@ import "./loggers";
 import { launcher } from "../launcher/launcher";
 import { startConfigEdition } from "../projection/config-edition";
 import { startMonitorPoll } from "../projection/screens-menu";
-import { projectionOutput } from "../projection/presentation-view";
+import { projectionOutput } from "../projection/config-store";
 import { loadActiveProfile } from "../projection/active-profile";
 import { closeProjectionAtPageHide, destroyLeftoverProjection } from "../projection/projection-window";
 import { bridgeProjectionLog } from "./projection-log-bridge";

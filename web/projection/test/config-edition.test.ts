@@ -9,6 +9,7 @@ const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 10
 let bridge: FakeBridge;
 let edition: typeof import("../config-edition");
 let view: typeof import("../presentation-view");
+let store: typeof import("../config-store");
 let settings: typeof import("../../shell/settings").settings;
 let footerTexts: string[];
 let footerWatch: MutationObserver;
@@ -30,6 +31,7 @@ beforeAll(async () => {
   const profile = await import("../active-profile");
   edition = await import("../config-edition");
   view = await import("../presentation-view");
+  store = await import("../config-store");
   s.loadSettings();
   profile.loadActiveProfile();
   settings = s.settings;
@@ -68,8 +70,8 @@ describe("start with one monitor", () => {
 
   it("opens no projection window and says the preview is on this screen", () => {
     expect(bridge.calls.some((c) => c.command === "plugin:webview|create_webview_window")).toBe(false);
-    expect(edition.projectionMonitor()).toBeNull();
-    expect(view.projectionOutput()).toBeNull();
+    expect(store.projectionMonitor()).toBeNull();
+    expect(store.projectionOutput()).toBeNull();
     expect($(".ph b").textContent).toBe("Vadrel Pralvedor");
     expect($(".pout").textContent).toBe("neste ecrã · perfil Configuração");
   });
@@ -78,9 +80,9 @@ describe("start with one monitor", () => {
     expect(view.configMode()).toBe(true);
     expect(view.testMode()).toBe(true);
     expect($(".pconf [data-k=font]")).not.toBeNull();
-    expect(view.screenState().test).toBe(true);
+    expect(store.screenState().test).toBe(true);
     expect($<HTMLInputElement>(".pconf [data-k=grid]").checked).toBe(true);
-    expect(edition.presentationBusy()).toBe(false);
+    expect(store.presentationBusy()).toBe(false);
   });
 
   it("flashed \"Grelha ligada\" once, in the footer", () => {
@@ -96,9 +98,9 @@ describe("start with one monitor", () => {
 
 describe("keys of this edition", () => {
   it("C does nothing", () => {
-    const before = JSON.stringify(view.screenState());
+    const before = JSON.stringify(store.screenState());
     press("c", overlay());
-    expect(JSON.stringify(view.screenState())).toBe(before);
+    expect(JSON.stringify(store.screenState())).toBe(before);
   });
 
   it.each([
@@ -107,9 +109,9 @@ describe("keys of this edition", () => {
     ["g", "test", "Grelha desligada"],
     ["g", "test", "Grelha ligada"],
   ] as const)("%s switches %s and flashes %s", (key, field, text) => {
-    const before = view.screenState()[field];
+    const before = store.screenState()[field];
     press(key, overlay());
-    expect(view.screenState()[field]).toBe(!before);
+    expect(store.screenState()[field]).toBe(!before);
     expect($(".pmsg").textContent).toBe(text);
   });
 });

@@ -10,11 +10,11 @@ const screens = vi.hoisted(() => ({
   mainFails: false,
 }));
 
-vi.mock("../config-edition", () => ({ projectionMonitor: () => screens.projection }));
-vi.mock("../presentation-view", () => ({
+vi.mock("../config-store", () => ({
+  projectionMonitor: () => screens.projection,
   projectionOutput: () => (screens.output ? { name: "B" } : null),
-  refreshPresentation: () => {},
 }));
+vi.mock("../presentation-view", () => ({ refreshPresentation: () => {} }));
 vi.mock("../monitors", () => ({
   mainWindowMonitor: async () => {
     if (screens.mainFails) throw "monitor query failed";

@@ -4,6 +4,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { prepareViewPage } from "./view-fixture";
 
 let view: typeof import("../presentation-view");
+let store: typeof import("../config-store");
 let settings: typeof import("../../shell/settings").settings;
 
 const field = <T extends HTMLElement = HTMLInputElement>(k: string) => document.querySelector<T>(`.pconf [data-k="${k}"]`)!;
@@ -23,6 +24,7 @@ beforeAll(async () => {
   const profile = await import("../active-profile");
   const edition = await import("../config-edition");
   view = await import("../presentation-view");
+  store = await import("../config-store");
   s.loadSettings();
   profile.loadActiveProfile();
   settings = s.settings;
@@ -104,7 +106,7 @@ describe("a change in the panel", () => {
     ["a top margin of 90 is accepted", "t", "90", { t: 90 }],
   ])("%s, on screen, in the settings and in the profile", (_name, k, value, expected) => {
     type(k, value);
-    expect(view.screenState().area).toMatchObject(expected);
+    expect(store.screenState().area).toMatchObject(expected);
     expect(stored().projArea).toMatchObject(expected);
     expect(storedProfile().area).toMatchObject(expected);
   });
@@ -138,7 +140,7 @@ describe("a change in the panel", () => {
   it("Inverter swaps the colours and the profile holds both", () => {
     view.updateScreenState({ look: { bg: "#000000", fg: "#ffffff" } });
     field<HTMLButtonElement>("inv").click();
-    expect(view.screenState().look).toMatchObject({ bg: "#ffffff", fg: "#000000" });
+    expect(store.screenState().look).toMatchObject({ bg: "#ffffff", fg: "#000000" });
     expect(storedProfile().look).toMatchObject({ bg: "#ffffff", fg: "#000000" });
   });
 
@@ -156,14 +158,14 @@ describe("outline fields", () => {
     ["7", 7],
   ])("a width of %j gives %d", (value, width) => {
     type("olw", value);
-    expect(view.screenState().outline.width).toBe(width);
+    expect(store.screenState().outline.width).toBe(width);
     expect(storedProfile().outline.width).toBe(width);
   });
 
   it("turns the outlines on when they were off, and flashes it", () => {
     view.updateScreenState({ debug: false });
     type("ols", "solid", "change");
-    expect(view.screenState().debug).toBe(true);
+    expect(store.screenState().debug).toBe(true);
     expect(document.querySelector(".pmsg")!.textContent).toBe("Contornos ligados");
     expect(field("debug").checked).toBe(true);
     expect(storedProfile().outline.style).toBe("solid");
@@ -171,7 +173,7 @@ describe("outline fields", () => {
 
   it("keeps the outlines on when they were on", () => {
     type("olc", "#00ff00");
-    expect(view.screenState().debug).toBe(true);
+    expect(store.screenState().debug).toBe(true);
     expect(storedProfile().outline.color).toBe("#00ff00");
   });
 });
@@ -181,10 +183,10 @@ describe("grid and outline check boxes", () => {
     ["grid", "test"],
     ["debug", "debug"],
   ] as const)("%s switches the %s layer, and the box follows the state", (k, layer) => {
-    const before = view.screenState()[layer];
+    const before = store.screenState()[layer];
     const box = field(k);
     box.click();
-    expect(view.screenState()[layer]).toBe(!before);
+    expect(store.screenState()[layer]).toBe(!before);
     expect(box.checked).toBe(!before);
   });
 });

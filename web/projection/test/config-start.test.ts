@@ -11,6 +11,7 @@ interface Started {
   bridge: FakeBridge;
   edition: typeof import("../config-edition");
   view: typeof import("../presentation-view");
+  store: typeof import("../config-store");
   log: typeof import("../../shell/activity-log");
 }
 
@@ -27,11 +28,12 @@ async function start(here: typeof A, setup: (bridge: FakeBridge) => void = () =>
   const profile = await import("../active-profile");
   const edition = await import("../config-edition");
   const view = await import("../presentation-view");
+  const store = await import("../config-store");
   const log = await import("../../shell/activity-log");
   settings.loadSettings();
   profile.loadActiveProfile();
   await edition.startConfigEdition();
-  return { bridge, edition, view, log };
+  return { bridge, edition, view, store, log };
 }
 
 const $ = <T extends Element = HTMLElement>(sel: string) => document.querySelector<T>(sel)!;
@@ -43,11 +45,11 @@ describe("with two monitors", () => {
     ["main on A", A, B],
     ["main on B", B, A],
   ])("%s opens the projection on the other one and shows the sample there", async (_name, here, other) => {
-    const { bridge, edition, view } = await start(here);
+    const { bridge, store } = await start(here);
     const create = bridge.calls.find((c) => c.command === "plugin:webview|create_webview_window");
     expect(create?.args.options).toMatchObject({ label: "projection", x: other.position.x, y: 0, width: 1920, height: 1080 });
-    expect(edition.projectionMonitor()).toMatchObject(other);
-    expect(view.projectionOutput()?.name).toBe(other.name);
+    expect(store.projectionMonitor()).toMatchObject(other);
+    expect(store.projectionOutput()?.name).toBe(other.name);
     expect($(".pout").textContent).toBe(`a projetar em ${other.name} · perfil Configuração`);
     const sent = emittedProj(bridge) as { html: string; black: boolean; test: boolean }[];
     expect(sent[0]).toMatchObject({ html: "", black: true, test: false });
@@ -58,7 +60,7 @@ describe("with two monitors", () => {
 
 describe("when the projection window cannot be opened", () => {
   it("logs and flashes the failure in the status bar, and opens the view without it", async () => {
-    const { bridge, edition, view, log } = await start(A, (b) =>
+    const { bridge, view, store, log } = await start(A, (b) =>
       b.answers.set("plugin:webview|create_webview_window", () => {
         throw "sem memória de vídeo";
       }),
@@ -66,12 +68,12 @@ describe("when the projection window cannot be opened", () => {
     expect($("#msg").textContent).toBe("Não foi possível abrir a projeção no segundo ecrã: sem memória de vídeo");
     const entry = log.logEntries().find((e) => e.c === "screen" && e.k === "error");
     expect(entry?.m).toContain("Não foi possível abrir a projeção no segundo ecrã");
-    expect(view.presenting()).toBe(true);
+    expect(store.presenting()).toBe(true);
     expect(view.configMode()).toBe(true);
-    expect(view.projectionOutput()).toBeNull();
-    expect(edition.projectionMonitor()).toBeNull();
+    expect(store.projectionOutput()).toBeNull();
+    expect(store.projectionMonitor()).toBeNull();
     expect($(".pout").textContent).toBe("neste ecrã · perfil Configuração");
-    expect(edition.presentationBusy()).toBe(false);
+    expect(store.presentationBusy()).toBe(false);
     expect(emittedProj(bridge)).toEqual([]);
   });
 
@@ -97,8 +99,8 @@ describe("with a stored profile Configuração", () => {
       grid: 0.25,
       outline: { color: "#ff00ff", width: 6, style: "dotted" },
     };
-    const { view } = await start(A, () => {}, { sv: 6, profile: "Predefinição", profiles: { Configuração: mine } });
-    expect(view.screenState()).toMatchObject({ area: mine.area, look: mine.look, grid: 0.25, outline: mine.outline });
+    const { store } = await start(A, () => {}, { sv: 6, profile: "Predefinição", profiles: { Configuração: mine } });
+    expect(store.screenState()).toMatchObject({ area: mine.area, look: mine.look, grid: 0.25, outline: mine.outline });
     expect(JSON.parse(localStorage.getItem("sulmeta.settings")!).profiles["Configuração"]).toEqual(mine);
     expect(document.documentElement.style.getPropertyValue("--subw")).toBe("600");
     expect($<HTMLSelectElement>(".pconf [data-k=font]").value).toBe("source");

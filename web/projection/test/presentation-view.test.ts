@@ -4,6 +4,7 @@ import { stepsFromText } from "../steps";
 
 type View = typeof import("../presentation-view");
 let view: View;
+let store: typeof import("../config-store");
 let log: typeof import("../../shell/activity-log");
 let settingsModule: typeof import("../../shell/settings");
 
@@ -25,6 +26,7 @@ async function freshModules(): Promise<void> {
   settingsModule = await import("../../shell/settings");
   log = await import("../../shell/activity-log");
   view = await import("../presentation-view");
+  store = await import("../config-store");
   const profile = await import("../active-profile");
   settingsModule.loadSettings();
   profile.loadActiveProfile();
@@ -54,11 +56,11 @@ describe("before the view opens", () => {
 
   it("changes the screen state without drawing and answers as closed", () => {
     view.updateScreenState({ area: { t: 40 }, test: true });
-    expect(view.screenState().area.t).toBe(40);
-    expect(view.presenting()).toBe(false);
+    expect(store.screenState().area.t).toBe(40);
+    expect(store.presenting()).toBe(false);
     expect(view.configMode()).toBe(false);
     expect(view.testMode()).toBe(false);
-    expect(view.projectionOutput()).toBeNull();
+    expect(store.projectionOutput()).toBeNull();
     expect(document.getElementById("present")).toBeNull();
   });
 
@@ -69,7 +71,7 @@ describe("before the view opens", () => {
     view.setProfileLabel("X");
     view.refreshPresentation();
     await view.setConfigMode(true);
-    expect(view.screenState().debug).toBe(false);
+    expect(store.screenState().debug).toBe(false);
     expect(document.getElementById("present")).toBeNull();
   });
 
@@ -201,7 +203,7 @@ describe("configuration mode", () => {
     ["test", false, "Grelha desligada"],
   ] as const)("toggleProjLayer %s to %s flashes %s in the footer", (which, on, text) => {
     view.toggleProjLayer(which);
-    expect(view.screenState()[which]).toBe(on);
+    expect(store.screenState()[which]).toBe(on);
     expect($(".pmsg").textContent).toBe(text);
     expect(output.sent.at(-1)![which]).toBe(on);
     expect($(".pscr").classList.contains(which)).toBe(on);
@@ -234,7 +236,7 @@ describe("configuration mode", () => {
     view.setProjectionOutput(other);
     expect($(".pout").textContent).toBe("a projetar em HDMI-2 · perfil Configuração");
     expect(other.sent).toHaveLength(1);
-    expect(other.sent[0]).toMatchObject({ name: "HDMI-2", black: false, area: view.screenState().area });
+    expect(other.sent[0]).toMatchObject({ name: "HDMI-2", black: false, area: store.screenState().area });
     view.setProfileLabel("Sala 2");
     expect($(".pout").textContent).toBe("a projetar em HDMI-2 · perfil Sala 2");
     view.setProfileLabel("Configuração");

@@ -5,6 +5,7 @@ import { fakeOutput, prepareViewPage, press } from "./view-fixture";
 import { stepsFromText } from "../steps";
 
 let view: typeof import("../presentation-view");
+let store: typeof import("../config-store");
 const beforeConfigClose = vi.fn(async () => false);
 const onArea = vi.fn();
 const onGrid = vi.fn();
@@ -21,6 +22,7 @@ describe("keys and buttons on the view", () => {
   beforeAll(async () => {
     prepareViewPage();
     view = await import("../presentation-view");
+    store = await import("../config-store");
     output = fakeOutput();
     view.openPresentation({
       slides: stepsFromText("Um\n"),
@@ -106,16 +108,16 @@ describe("keys and buttons on the view", () => {
     view.updateScreenState({ area: start });
     onArea.mockClear();
     $<HTMLButtonElement>(`.pcen button[data-c="${c}"]`).click();
-    expect(view.screenState().area).toMatchObject(expected);
-    expect(onArea).toHaveBeenCalledWith({ ...view.screenState().area });
-    expect(onArea.mock.calls[0][0]).not.toBe(view.screenState().area);
+    expect(store.screenState().area).toMatchObject(expected);
+    expect(onArea).toHaveBeenCalledWith({ ...store.screenState().area });
+    expect(onArea.mock.calls[0][0]).not.toBe(store.screenState().area);
   });
 
   it("moves the grid opacity with the slider, down to 0", () => {
     const slider = $<HTMLInputElement>(".pgrid input");
     slider.value = "0";
     slider.dispatchEvent(new Event("input"));
-    expect(view.screenState().grid).toBe(0);
+    expect(store.screenState().grid).toBe(0);
     expect(onGrid).toHaveBeenLastCalledWith(0);
     expect($(".pgv").textContent).toBe("0%");
     expect(output.sent.at(-1)!.grid).toBe(0);

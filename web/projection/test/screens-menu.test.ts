@@ -21,6 +21,7 @@ interface Env {
   sm: typeof import("../screens-menu");
   view: typeof import("../presentation-view");
   edition: typeof import("../config-edition");
+  store: typeof import("../config-store");
   log: typeof import("../../shell/activity-log");
   /** The connected monitors, in the host's order. */
   monitors: MonitorInfo[];
@@ -63,6 +64,7 @@ async function start(monitors: MonitorInfo[], here: MonitorInfo | null, setup: (
   const profile = await import("../active-profile");
   env.edition = await import("../config-edition");
   env.view = await import("../presentation-view");
+  env.store = await import("../config-store");
   env.sm = await import("../screens-menu");
   env.log = await import("../../shell/activity-log");
   settings.loadSettings();
@@ -79,7 +81,7 @@ const footer = () => document.querySelector(".pmsg")?.textContent;
 const screenLog = (env: Env) => env.log.logEntries().filter((e) => e.c === "screen").map((e) => `${e.k} ${String(e.m)}`);
 const created = (env: Env) =>
   env.bridge.calls.filter((c) => c.command === "plugin:webview|create_webview_window").map((c) => (c.args.options as { x: number }).x);
-const outputName = (env: Env) => env.view.projectionOutput()?.name ?? null;
+const outputName = (env: Env) => env.store.projectionOutput()?.name ?? null;
 
 describe("screensMenuItems", () => {
   const noop = () => {};
@@ -146,7 +148,7 @@ describe("the submenu on the configuration screen", () => {
     env.bridge.fire("fw://menu", env.menu.childrenOf("Projetar em")[3].id);
     await flush();
     expect(outputName(env)).toBeNull();
-    expect(env.edition.projectionMonitor()).toBeNull();
+    expect(env.store.projectionMonitor()).toBeNull();
     expect(footer()).toBe("Projeção em esta janela");
     expect(screensOutline(env)[3]).toBe("Esta janela (sem 2.º ecrã) [] (x)");
     expect(env.menu.get("projSwap").enabled).toBe(false);
@@ -154,7 +156,7 @@ describe("the submenu on the configuration screen", () => {
     env.bridge.fire("fw://menu", env.menu.childrenOf("Projetar em")[1].id);
     await flush();
     expect(outputName(env)).toBe("B");
-    expect(env.edition.projectionMonitor()).toMatchObject(B);
+    expect(env.store.projectionMonitor()).toMatchObject(B);
     expect(footer()).toBe("Projeção em B");
   });
 
@@ -201,7 +203,7 @@ describe("swap", () => {
     ]);
     expect(created(env).at(-1)).toBe(0);
     expect(outputName(env)).toBe("A");
-    expect(env.edition.projectionMonitor()).toMatchObject(A);
+    expect(env.store.projectionMonitor()).toMatchObject(A);
     expect(footer()).toBe("Ecrãs trocados: projeção em A");
     await flush();
     expect(screensOutline(env).slice(0, 2)).toEqual(["A (1920×1080) [] (x)", "B (1920×1080) · controlador [] ( ) (off)"]);

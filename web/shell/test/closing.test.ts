@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
 
 const view = vi.hoisted(() => ({ presenting: false, confirm: true }));
-vi.mock("../../projection/presentation-view", () => ({ presenting: () => view.presenting }));
+vi.mock("../../projection/config-store", () => ({ presenting: () => view.presenting }));
 vi.mock("../../projection/active-profile", () => ({ confirmProfileChanges: () => view.confirm }));
 
 let bridge: FakeBridge;

@@ -44,7 +44,7 @@ vi.mock("../../projection/projection-window", () => ({
   destroyLeftoverProjection: run.pending("leftover projection"),
   closeProjectionAtPageHide: run.step("projection at page hide", "projection"),
 }));
-vi.mock("../../projection/presentation-view", () => ({ projectionOutput: () => null }));
+vi.mock("../../projection/config-store", () => ({ projectionOutput: () => null }));
 vi.mock("../portable-dir", () => ({
   portableDataDir: () => {
     run.order.push("portable folder");
