@@ -8,7 +8,9 @@ import { frameworkModules } from "../shell/framework-modules";
 import { screenLog } from "../shell/loggers";
 import { saveSettings, settings } from "../shell/settings";
 import { setWindowTitle } from "../shell/window-title";
-import { buildConfigPanel } from "./config-panel";
+import { activateProfile, connectProfileView } from "./active-profile";
+import { connectFileActions, projCfgOpen, projCfgReset, projCfgSave } from "./config-file";
+import { buildConfigPanel, type PanelActions } from "./config-panel";
 import { configPanel, presentationBusy, presenting, screenState, setPresentationBusy, setProjectionMonitor } from "./config-store";
 import { firstOtherMonitor } from "./monitors";
 import {
@@ -17,13 +19,15 @@ import {
   refreshPresentation,
   setConfigMode,
   setPresentationTitle,
+  setProfileLabel,
+  setProjectionOutput,
   setViewTestMode,
   toggleProjLayer,
+  updateScreenState,
 } from "./presentation-view";
-import { activateProfile } from "./active-profile";
 import { CONFIG_PROFILE_NAME, newProfile, type ProfileArea } from "./profile";
 import { openProjection, type ProjectionOutput } from "./projection-window";
-import { refreshScreensMenu } from "./screens-menu";
+import { connectScreensMenu, refreshScreensMenu } from "./screens-menu";
 import { stepsFromText } from "./steps";
 
 /** The edition's name: the main window's title for the whole run. */
@@ -47,6 +51,22 @@ export const QUIT_QUESTION =
   "Sair do Vadrel Pralvedor?\n\nA configuração fica neste computador: da próxima vez, continua daqui. Para a enviar à Vadrel, use antes Gravar configuração…";
 
 const PROJECTION_FAILED = "Não foi possível abrir a projeção no segundo ecrã";
+
+// The screen's wiring, the one place where its pieces meet: each is handed what it calls on
+// the others. Done when the page loads this module, so that the load step of the active
+// profile and the menu's first action already find it in place.
+connectProfileView({ updateScreenState, presenting, setProfileLabel, refreshPresentation });
+connectFileActions({ refreshPresentation });
+connectScreensMenu({ setProjectionOutput, refreshPresentation });
+
+const panelActions: PanelActions = {
+  updateScreenState,
+  refreshPresentation,
+  toggleProjLayer,
+  open: projCfgOpen,
+  reset: projCfgReset,
+  save: projCfgSave,
+};
 
 /** Asks the framework to close the page's own window. */
 export async function closeMainWindow(): Promise<void> {
@@ -115,7 +135,7 @@ export async function presentText(text: string, name: string): Promise<void> {
     output,
     profile: settings.profile,
     mode: settings.presMode,
-    config: buildConfigPanel,
+    config: (container) => buildConfigPanel(container, panelActions),
     onConfig: () => {
       if (!screenState().test) toggleProjLayer("test");
     },
@@ -128,6 +148,7 @@ export async function presentText(text: string, name: string): Promise<void> {
       debug: () => toggleProjLayer("debug"),
       test: () => toggleProjLayer("test"),
     },
+    refreshScreensMenu: () => void refreshScreensMenu(),
   });
   presentationMenu()?.setPresenting(true);
   void refreshScreensMenu();

@@ -9,7 +9,6 @@ import { screenLog } from "../shell/loggers";
 import { saveSettings, settings } from "../shell/settings";
 import { configPanel, projectionMonitor, projectionOutput } from "./config-store";
 import { mainWindowMonitor, type MonitorInfo } from "./monitors";
-import { refreshPresentation } from "./presentation-view";
 import { activateProfile, profileByName } from "./active-profile";
 import { CONFIG_PROFILE_NAME, migrateProfile, newProfile, normaliseProfile, type ProjectionProfile } from "./profile";
 
@@ -64,6 +63,23 @@ export const RESET_QUESTION =
   "Voltar à Predefinição (como no slide do PowerPoint)? O que está agora perde-se, se não o tiver gravado num ficheiro.";
 
 type Loose = Record<string, unknown>;
+
+/** What the file actions call on the presentation view; the edition hands it over. */
+export interface FileActionsView {
+  refreshPresentation(): void;
+}
+
+let view: FileActionsView | null = null;
+
+/** Connects the presentation view; the edition's wiring does it once. */
+export function connectFileActions(target: FileActionsView): void {
+  view = target;
+}
+
+function refreshPresentation(): void {
+  if (!view) throw new Error("The configuration file's actions ran before the edition wired them to the view.");
+  view.refreshPresentation();
+}
 
 function isObject(value: unknown): value is Loose {
   return typeof value === "object" && value !== null;

@@ -3,16 +3,26 @@
 
 import "./config-panel.css";
 import { flash } from "../shell/flash";
-import { projCfgOpen, projCfgReset, projCfgSave } from "./config-file";
 import { saveSettings, settings } from "../shell/settings";
 import { readAreaLook, formatMargin, PANEL_LIMITS, type AreaLookTexts } from "./panel-values";
 import { applySubtitleFont, profileDirty, profileFromLive } from "./active-profile";
 import { isFontKey, normaliseOutline, SUBTITLE_FONTS, SUBTITLE_WEIGHTS, type FontKey } from "./profile";
 import { screenState, type PanelHandle } from "./config-store";
-import { refreshPresentation, toggleProjLayer, updateScreenState } from "./presentation-view";
+import type { ScreenStatePatch } from "./screen-state";
 import { shadowLevel } from "./subtitle-screen";
 
 type Field = HTMLInputElement | HTMLSelectElement;
+
+/** What the panel calls on the rest of the screen; the edition hands it over. */
+export interface PanelActions {
+  updateScreenState(patch: ScreenStatePatch): void;
+  refreshPresentation(): void;
+  toggleProjLayer(which: "debug" | "test"): void;
+  /** The three actions on the configuration file, the same as the menu's. */
+  open(): Promise<void>;
+  reset(): Promise<void>;
+  save(): Promise<void>;
+}
 
 interface Choice {
   value: string;
@@ -122,7 +132,7 @@ function smallLabel(text: string, small: string): HTMLElement {
 }
 
 // The three actions on the configuration file, the same as the menu's.
-function fileButtons(): HTMLElement {
+function fileButtons(actions: PanelActions): HTMLElement {
   const box = el("div", "pfbtns");
   const add = (key: string, text: string, tip: string, action: () => Promise<void>, primary = false): void => {
     const b = el("button", primary ? "btn primary" : "btn", text);
@@ -132,14 +142,15 @@ function fileButtons(): HTMLElement {
     b.addEventListener("click", () => void action());
     box.append(b);
   };
-  add("cfopen", "Abrir configuração…", "Continuar uma configuração gravada antes (ou um perfil enviado pela Vadrel)", projCfgOpen);
-  add("cfreset", "Repor a Predefinição", "Voltar à Predefinição (como no slide do PowerPoint)", projCfgReset);
-  add("cfsave", "Gravar configuração…", "Gravar num ficheiro (.json) para enviar à Vadrel", projCfgSave, true);
+  add("cfopen", "Abrir configuração…", "Continuar uma configuração gravada antes (ou um perfil enviado pela Vadrel)", actions.open);
+  add("cfreset", "Repor a Predefinição", "Voltar à Predefinição (como no slide do PowerPoint)", actions.reset);
+  add("cfsave", "Gravar configuração…", "Gravar num ficheiro (.json) para enviar à Vadrel", actions.save, true);
   return box;
 }
 
 /** Builds the panel in the container, connects its fields, fills them and returns its handle (the view keeps it in the store). */
-export function buildConfigPanel(container: HTMLElement): PanelHandle {
+export function buildConfigPanel(container: HTMLElement, actions: PanelActions): PanelHandle {
+  const { updateScreenState, refreshPresentation, toggleProjLayer } = actions;
   const f = {
     font: listField("font", FONT_CHOICES),
     weight: listField("weight", WEIGHT_CHOICES),
@@ -173,7 +184,7 @@ export function buildConfigPanel(container: HTMLElement): PanelHandle {
 
   container.replaceChildren(
     heading("Configuração", "(fica neste computador)"),
-    fileButtons(),
+    fileButtons(actions),
     hint(
       "Afine a letra, a área e as cores com a grelha e a legenda de exemplo no projetor ou na ledwall. Quando estiver como deve ser, carregue em ",
       el("b", "", "Gravar configuração…"),

@@ -6,11 +6,9 @@ import "./presentation-view.css";
 import { routeFlashToPresentation, flash } from "../shell/flash";
 import { presLog } from "../shell/loggers";
 import { overflowingSteps, renderOverflowSummary, resetFitMeasure } from "./fit-measure";
-import { connectProfileView } from "./active-profile";
 import {
   configPanel,
   patchScreenState,
-  presenting,
   projectionOutput,
   screenState,
   setConfigPanel,
@@ -23,7 +21,6 @@ import { buildPresentationTree, type PresentationElements } from "./presentation
 import { wirePreviewEditing, type PresentationActions } from "./preview-editing";
 import type { ProjectionOutput } from "./projection-window";
 import { selectedSample } from "./sample-subtitles";
-import { refreshScreensMenu } from "./screens-menu";
 import { styleScreen, buildPayload, subtitleFontNow, type ScreenStatePatch } from "./screen-state";
 import { countedSteps, type PresentationMode, type Step } from "./steps";
 import { markOverflowLines, watchOverflow } from "./subtitle-screen";
@@ -49,6 +46,8 @@ export interface PresentationOptions {
   onArea?: (area: ProfileArea) => void;
   onGrid?: (grid: number) => void;
   actions?: PresentationActions;
+  /** Rebuilds the screens submenu; `syncPresentationMenu` ends with it. */
+  refreshScreensMenu?: () => void;
 }
 
 interface PresentationState {
@@ -310,12 +309,10 @@ export function syncPresentationMenu(): void {
   menu.setTestMode(view.testMode);
   menu.setChecked("projTest", screenState().test);
   menu.setChecked("projDebug", screenState().debug);
-  void refreshScreensMenu();
+  view.options.refreshScreensMenu?.();
 }
 
 /** The connected native menu, or null. */
 export function presentationMenu(): PresentationMenu | null {
   return menu;
 }
-
-connectProfileView({ updateScreenState, presenting, setProfileLabel, refreshPresentation });

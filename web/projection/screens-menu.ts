@@ -8,7 +8,6 @@ import { screenLog } from "../shell/loggers";
 import { nativeMenu, type ScreensMenuItem } from "../shell/native-menu";
 import { presentationBusy, presenting, projectionOutput, setProjectionMonitor } from "./config-store";
 import { firstOtherMonitor, listMonitors, mainWindowMonitor, moveMainWindowTo, sameMonitor, type MonitorInfo } from "./monitors";
-import { refreshPresentation, setProjectionOutput } from "./presentation-view";
 import { openProjection, type ProjectionOutput } from "./projection-window";
 
 export type { ScreensMenuItem } from "../shell/native-menu";
@@ -55,6 +54,32 @@ export function monitorSignature(all: readonly MonitorInfo[], here: MonitorInfo 
 /** A monitor's key among the connected ones: its name, or "#" and its index when it has none. */
 export function monitorKey(m: MonitorInfo, index: number): string {
   return m.name ? m.name : `#${index}`;
+}
+
+/** What the screens menu calls on the presentation view; the edition hands it over. */
+export interface ScreensMenuView {
+  setProjectionOutput(output: ProjectionOutput | null): void;
+  refreshPresentation(): void;
+}
+
+let view: ScreensMenuView | null = null;
+
+/** Connects the presentation view; the edition's wiring does it once. */
+export function connectScreensMenu(target: ScreensMenuView): void {
+  view = target;
+}
+
+function wiredView(): ScreensMenuView {
+  if (!view) throw new Error("The screens menu ran before the edition wired it to the view.");
+  return view;
+}
+
+function setProjectionOutput(output: ProjectionOutput | null): void {
+  wiredView().setProjectionOutput(output);
+}
+
+function refreshPresentation(): void {
+  wiredView().refreshPresentation();
 }
 
 function errorMessage(error: unknown): string {
