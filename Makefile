@@ -26,6 +26,8 @@ run: build
 	tools/run.sh $(BUILD)/src/vadrel-pralvedor
 
 test: build
+	node tools/check-import-cycles.mjs web
+	node --test tests/tools/
 	npm run --silent typecheck
 	npm run --silent test
 	npm run --silent test:browser
