@@ -69,8 +69,15 @@ SwapFileSystem& system_swap_file_system() {
 
 std::filesystem::path sibling_with_extension(const std::filesystem::path& executable, std::string_view extension) {
     std::filesystem::path sibling = executable;
-    sibling.replace_extension(std::string(extension));
+    sibling += "." + std::string(extension);
     return sibling;
+}
+
+bool is_same_file(const std::filesystem::path& path, const std::filesystem::path& executable) {
+    struct stat candidate {}, running {};
+    if (::stat(path.c_str(), &candidate) != 0) return errno != ENOENT && errno != ENOTDIR;  // nothing there
+    if (::stat(executable.c_str(), &running) != 0) return true;
+    return candidate.st_dev == running.st_dev && candidate.st_ino == running.st_ino;
 }
 
 fw::Result<void> swap_in_executable(SwapFileSystem& files, std::string_view executable) {
@@ -82,7 +89,7 @@ fw::Result<void> swap_in_executable(SwapFileSystem& files, std::string_view exec
 
     if (auto r = files.writeFile(fresh, executable, exe); !r)
         return fw::error("não foi possível gravar na pasta da app: " + r.error());
-    files.removeFile(old).ok();  // usually there is none
+    if (!is_same_file(old, exe)) files.removeFile(old).ok();  // usually there is none
     if (auto r = files.rename(exe, old); !r) return fw::error(r.error());
     if (auto r = files.rename(fresh, exe); !r) {
         files.rename(old, exe).ok();  // best effort: the running executable back under its name

@@ -11,10 +11,10 @@ import { launchProgram, programPath, startDisplay } from "./lib/index.mjs";
 const DATA = "Vadrel Sulmeta - dados";
 const OLDER = "Vadrel Tresmor - dados";
 
-/** A copy of the built program in a fresh folder, laid out by `prepare`. */
-async function copyOfProgram(prepare) {
+/** A copy of the built program in a fresh folder under `name`, laid out by `prepare`. */
+async function copyOfProgram(prepare, name = "vadrel-pralvedor") {
   const folder = await mkdtemp(join(tmpdir(), "vadrel-copy-"));
-  const executable = join(folder, "vadrel-pralvedor");
+  const executable = join(folder, name);
   await copyFile(programPath(), executable);
   await prepare(folder);
   return { folder, executable };
@@ -98,5 +98,16 @@ describe("portable copy", { timeout: 180_000 }, () => {
     folders.push(copy.folder);
     await portableAnswer(display, copy);
     assert.equal(existsSync(join(copy.folder, "vadrel-pralvedor.old")), false);
+  });
+
+  it("a copy started under the old name keeps itself and removes only its own leftover", async () => {
+    const copy = await copyOfProgram(async (f) => {
+      await writeFile(join(f, "portable"), "");
+      await writeFile(join(f, "vadrel-pralvedor.old.old"), "left by an update");
+    }, "vadrel-pralvedor.old");
+    folders.push(copy.folder);
+    await portableAnswer(display, copy);
+    assert.equal(existsSync(copy.executable), true, "the running copy removed itself");
+    assert.equal(existsSync(join(copy.folder, "vadrel-pralvedor.old.old")), false);
   });
 });
