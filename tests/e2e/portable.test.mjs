@@ -1,7 +1,7 @@
 // A portable copy: a file named "portable" beside the executable moves the program's data
 // into "Vadrel Sulmeta - dados" next to it; an older data folder is given that name.
 import assert from "node:assert/strict";
-import { copyFile, mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
+import { copyFile, mkdir, mkdtemp, readdir, rm, symlink, writeFile } from "node:fs/promises";
 import { existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -68,6 +68,17 @@ describe("portable copy", { timeout: 180_000 }, () => {
         await writeFile(join(f, "portable"), "");
         await mkdir(join(f, OLDER));
         await writeFile(join(f, OLDER, "kept.txt"), "older data");
+      },
+      portable: true,
+      renamed: true,
+    },
+    {
+      name: "a dangling link under the data folder's name gives way to the older folder",
+      prepare: async (f) => {
+        await writeFile(join(f, "portable"), "");
+        await mkdir(join(f, OLDER));
+        await writeFile(join(f, OLDER, "kept.txt"), "older data");
+        await symlink(join(f, "gone"), join(f, DATA));
       },
       portable: true,
       renamed: true,
