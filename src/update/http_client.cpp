@@ -110,7 +110,7 @@ fw::Result<HttpResponse> http_get(std::string_view urlText, const HttpSettings& 
     try {
         code = curl_easy_perform(h);
     } catch (const std::bad_alloc&) {
-        return fw::error("request or response body error");
+        return fw::error(forUrl("request or response body error", url));
     }
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     char* effective = nullptr;
@@ -125,8 +125,8 @@ fw::Result<HttpResponse> http_get(std::string_view urlText, const HttpSettings& 
     if (!answered) return fw::error(forUrl("error sending request", response.url));
     // An error status is known before its body, which nobody reads: the answer stands.
     if (response.status >= 400) return response;
-    if (code == CURLE_BAD_CONTENT_ENCODING) return fw::error("error decoding response body");
-    return fw::error("request or response body error");
+    if (code == CURLE_BAD_CONTENT_ENCODING) return fw::error(forUrl("error decoding response body", response.url));
+    return fw::error(forUrl("request or response body error", response.url));
 }
 
 fw::Result<void> error_for_status(const HttpResponse& response) {

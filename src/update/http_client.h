@@ -24,9 +24,9 @@ struct HttpResponse {
 
 // GET without extra headers, following up to 10 redirects, the whole body in memory.
 // Failures carry the client's texts: "builder error", "error sending request for url (…)",
-// "error following redirect for url (…)", "request or response body error",
-// "error decoding response body". An answer with a status from 400 comes back even when
-// its body breaks off, as its body is not wanted.
+// "error following redirect for url (…)", "request or response body error for url (…)",
+// "error decoding response body for url (…)". An answer with a status from 400 comes back
+// even when its body breaks off, as its body is not wanted.
 fw::Result<HttpResponse> http_get(std::string_view url, const HttpSettings& settings = {});
 
 // The failure for a status from 400 to 599 ("HTTP status client error (404 Not Found) for

@@ -80,6 +80,18 @@ TEST_F(ProxyTest, leavesOutTheHostsNamedInNoProxy) {
     EXPECT_TRUE(proxy.requests().empty());
 }
 
+// The server announces a longer body than it sends, then closes.
+TEST(HttpGetTest, aBodyThatBreaksOffAfterAGoodStatusNamesTheAddressAfterRedirects) {
+    LocalHttpServer server;
+    server.on("/cut", LocalHttpServer::Answer::withBody("the first half and the second half").cut());
+    server.on("/moved", LocalHttpServer::Answer::withStatus(302, "Found", {"Location: /cut"}));
+    for (const char* path : {"/cut", "/moved"}) {
+        auto response = update::http_get(server.url(path));
+        ASSERT_FALSE(response.ok()) << path;
+        EXPECT_EQ(response.error(), "request or response body error for url (" + server.url("/cut") + ")") << path;
+    }
+}
+
 TEST(StatusTextTest, namesTheCodeWithItsStandardReason) {
     EXPECT_EQ(update::status_text(404), "404 Not Found");
     EXPECT_EQ(update::status_text(502), "502 Bad Gateway");

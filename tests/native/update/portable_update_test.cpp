@@ -173,7 +173,7 @@ TEST_F(PortableUpdateTest, failsWithEachStepsText) {
         {"too many hops", [this](auto&, auto& u, auto&) { u = server.url("/hop0"); },
          "não foi possível descarregar: error following redirect for url (" + server.url("/hop10") + ")"},
         {"body cut short", [this](auto&, auto& u, auto&) { u = server.url("/cut"); },
-         "não foi possível descarregar: request or response body error"},
+         "não foi possível descarregar: request or response body error for url (" + server.url("/cut") + ")"},
         {"error answer cut short", [this](auto&, auto& u, auto&) { u = server.url("/cut404"); },
          "não foi possível descarregar: HTTP status client error (404 Not Found) for url (" + server.url("/cut404") + ")"},
         {"not http", [](auto&, auto& u, auto&) { u = "ftp://127.0.0.1/exe"; },
