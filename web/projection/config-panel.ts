@@ -17,6 +17,7 @@ import {
   type FontKey,
 } from "./profile";
 import { refreshPresentation, screenState, toggleProjLayer, updateScreenState, type PanelHandle } from "./presentation-view";
+import { subtitleFontNow } from "./screen-state";
 import { shadowLevel } from "./subtitle-screen";
 
 type Field = HTMLInputElement | HTMLSelectElement;
@@ -251,7 +252,10 @@ export function buildConfigPanel(container: HTMLElement): PanelHandle {
     refreshPresentation();
     dirty();
     const fontLabel = SUBTITLE_FONTS.find((x) => x.key === key)?.label ?? key;
-    const weightLabel = SUBTITLE_WEIGHTS.find((w) => w.weight === settings.subW)?.label ?? String(settings.subW);
+    // The weight the screens draw: an empty weight list (a profile weight outside the
+    // three) reads as none, which is drawn at the fallback weight.
+    const { weight } = subtitleFontNow();
+    const weightLabel = SUBTITLE_WEIGHTS.find((w) => String(w.weight) === weight)?.label ?? weight;
     flash(`Letra das legendas: ${fontLabel}, ${weightLabel.toLowerCase()}`);
   };
 
