@@ -52,12 +52,16 @@ Result<void> trial_exec(const std::string& path, const std::vector<std::string>&
     }
     ::close(report[1]);
     int status = 0;
-    if (waitFor(child, status) == child && WIFSTOPPED(status)) {
+    const pid_t waited = waitFor(child, status);
+    if (waited == child && WIFSTOPPED(status)) {
+        // Stopped at the exec: the system would start it.
         ::kill(child, SIGKILL);
         waitFor(child, status);
         ::close(report[0]);
         return {};
     }
+    // Taken by another waiter of this process: whatever it is doing, it must not go on.
+    if (waited != child) ::kill(child, SIGKILL);
     int code = kNoTrial;
     ssize_t n;
     while ((n = ::read(report[0], &code, sizeof code)) < 0 && errno == EINTR) {

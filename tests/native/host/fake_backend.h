@@ -61,8 +61,10 @@ public:
     void exit(int code) override { requests.push_back("exit " + std::to_string(code)); }
     fw::Result<void> restart() override {
         requests.push_back("restart");
+        if (!restartRefusal.empty()) return fw::error(restartRefusal);
         return {};
     }
+    std::string restartRefusal;  // the system's text when it would not start the executable
 
 private:
     std::mutex m_mutex;  // emits may come from several threads
