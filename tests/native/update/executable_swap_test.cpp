@@ -47,9 +47,12 @@ TEST_F(SwapTest, putsTheNewExecutableInPlaceAndKeepsThePreviousAsOld) {
     EXPECT_EQ(readFile(old), "running executable");
     EXPECT_FALSE(exists(fresh));
     EXPECT_EQ(fs::status(exe).permissions() & fs::perms::all, fs::perms(0750));  // it still runs
-    EXPECT_EQ(files.log, (std::vector<std::string>{"path", "write vadrel-pralvedor.new", "remove vadrel-pralvedor.old",
+    // The new file, then its folder entry, on the disk before the renames; the folder again after them.
+    const std::string syncFolder = "sync folder " + folder.path().filename().string();
+    EXPECT_EQ(files.log, (std::vector<std::string>{"path", "write vadrel-pralvedor.new", "sync vadrel-pralvedor.new",
+                                                   syncFolder, "remove vadrel-pralvedor.old",
                                                    "rename vadrel-pralvedor vadrel-pralvedor.old",
-                                                   "rename vadrel-pralvedor.new vadrel-pralvedor"}));
+                                                   "rename vadrel-pralvedor.new vadrel-pralvedor", syncFolder}));
 }
 
 TEST_F(SwapTest, aNewFileLeftBeforeIsOverwritten) {
@@ -128,6 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"noExecutablePath", "path", false, "Permission denied (os error 13)", "running executable", "", "older"},
         FailureCase{"writeFails", "write", false, "não foi possível gravar na pasta da app: No space left on device (os error 28)",
                     "running executable", "", "older"},
+        FailureCase{"fileFlushFails", "sync-file", false,
+                    "não foi possível gravar na pasta da app: Input/output error (os error 5)", "running executable",
+                    "new executable", "older"},
+        FailureCase{"folderFlushFailsBeforeAnyRename", "sync-folder", false,
+                    "não foi possível gravar na pasta da app: Input/output error (os error 5)", "running executable",
+                    "new executable", "older"},
         FailureCase{"removeFailureIsIgnored", "remove", true, "", "new executable", "", "running executable"},
         FailureCase{"renameToOldFails", "rename-to-old", false, "Text file busy (os error 26)", "running executable",
                     "new executable", ""},
@@ -136,6 +145,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"renameBackFailsToo", "rename-new rename-back", false, "Text file busy (os error 26)", "",
                     "new executable", "running executable"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SwapTest, flushesRealFilesAndFoldersAndNamesWhatIsMissing) {
+    auto& real = update::system_swap_file_system();
+    EXPECT_TRUE(real.syncFile(exe).ok());
+    EXPECT_TRUE(real.syncFolder(folder.path()).ok());
+    const auto missing = real.syncFile(folder.path() / "missing");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+    const auto notAFolder = real.syncFolder(exe);
+    ASSERT_FALSE(notAFolder.ok());
+    EXPECT_EQ(notAFolder.error(), "Not a directory (os error 20)");
+}
 
 TEST_F(SwapTest, aRealWriteFailureGivesTheSystemsText) {
     fs::create_directory(fresh);  // the "new" path cannot be written as a file
