@@ -2,6 +2,9 @@
 BUILD ?= build
 # The same program built with the test update-signing key, for the self-update test.
 TESTKEY_BUILD ?= $(BUILD)-testkey
+# The fuzz targets, built with clang apart from the rest; seconds each target runs in `make test`.
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 10
 NINJA := $(shell command -v ninja 2>/dev/null)
 
 .PHONY: all deps pages native build run test test-pages test-native test-e2e bench clean
@@ -32,6 +35,7 @@ test: build
 	npm run --silent test
 	npm run --silent test:browser
 	cd $(BUILD) && ctest --output-on-failure -j4
+	FUZZ_OUT=$(FUZZ_BUILD) fuzz/run.sh $(FUZZ_SECONDS)
 	VADREL_BIN=$(BUILD)/src/vadrel-pralvedor node --test --test-concurrency=1 tests/e2e/
 	cmake -S . -B $(TESTKEY_BUILD) -G Ninja -DVADREL_TESTS=OFF \
 	  -DVADREL_UPDATE_PUBKEY_FILE=$(CURDIR)/tests/e2e/fixtures/update-test-key.pub
@@ -42,4 +46,4 @@ bench: build
 	bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(TESTKEY_BUILD) dist
+	rm -rf $(BUILD) $(TESTKEY_BUILD) $(FUZZ_BUILD) dist

@@ -15,6 +15,10 @@ const SHARED_MODULES: string[] = [
   "/web/projection/grid/grid-layout",
 ];
 
+// The fit measurement with the markup it lays out: a chunk of its own, so that tests in the
+// program's engine can import the very module instance the main page measures with.
+const FIT_MODULES: string[] = ["/web/projection/fit-measure", "/web/projection/subtitle-markup", "/web/shell/dom"];
+
 // Each page-side framework module is its own chunk, named after the module, so the
 // main page can load them on first use and the projection page can preload them.
 function chunkFor(id: string): string | undefined {
@@ -22,6 +26,7 @@ function chunkFor(id: string): string | undefined {
   if (fw) return fw[1];
   const path = id.replace(/\?.*$/, "").replace(/\.(ts|css)$/, "");
   if (SHARED_MODULES.some((m) => path.endsWith(m))) return "testgrid";
+  if (FIT_MODULES.some((m) => path.endsWith(m))) return "fit-measure";
   return undefined;
 }
 
@@ -44,6 +49,8 @@ export default defineConfig({
       },
       output: {
         manualChunks: chunkFor,
+        // Chunks export under their own names (a few bytes more), which those tests call.
+        minifyInternalExports: false,
         entryFileNames: "assets/[name]-[hash].js",
         chunkFileNames: "assets/[name]-[hash].js",
         assetFileNames: "assets/[name]-[hash][extname]",

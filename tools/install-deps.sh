@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qt6-translations-l10n
-  nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev libgtest-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev libgtest-dev ca-certificates openssl
   xvfb xauth x11-xserver-utils xdotool openbox imagemagick librsvg2-bin
-  chromium minisign clang
+  chromium minisign clang libclang-rt-14-dev
 )
 
 missing=()

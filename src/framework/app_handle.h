@@ -53,7 +53,9 @@ public:
 
     virtual std::vector<MonitorInfo> monitors() = 0;
     virtual void exit(int code) = 0;
-    virtual void restart() = 0;
+    // Ends the program in its orderly way and starts it again; fails, and the program goes
+    // on, when the system would not start the executable (its text).
+    virtual Result<void> restart() = 0;
 };
 
 struct StateStore;
@@ -105,7 +107,7 @@ public:
     }
     std::vector<MonitorInfo> monitors() const { return m_backend->monitors(); }
     void exit(int code) const { m_backend->exit(code); }
-    void restart() const { m_backend->restart(); }
+    Result<void> restart() const { return m_backend->restart(); }
 
     // Managed state registered with the builder; nullptr when none of that type exists.
     template <class T>

@@ -145,4 +145,16 @@ void spawn(std::function<void()> task) { detail::asyncPool().post(std::move(task
 
 void spawnBlocking(std::function<void()> work) { detail::blockingPool().post(std::move(work)); }
 
+void spawnCommand(CommandCall call, std::function<void(const CommandCall&)> task) {
+    spawn([call = std::move(call), task = std::move(task)] {
+        try {
+            task(call);
+        } catch (const std::exception& e) {
+            call.responder.reject("command " + call.command + " failed: " + e.what());
+        } catch (...) {
+            call.responder.reject("command " + call.command + " failed");
+        }
+    });
+}
+
 }  // namespace fw::runtime

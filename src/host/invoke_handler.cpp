@@ -20,7 +20,7 @@ update::PortableUpdateEnvironment update_environment(const fw::AppHandle& app) {
         env.identifier = backend->context().config.identifier;
         env.serviceSettings = backend->context().config.plugins;
     }
-    env.restart = [app] { app.restart(); };
+    env.restart = [app] { return app.restart(); };
     return env;
 }
 

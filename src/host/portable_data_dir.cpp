@@ -26,11 +26,17 @@ std::optional<fs::path> find_portable_data_dir_in(const fs::path& folder) {
     if (!fs::is_regular_file(folder / kMarker, ec)) return std::nullopt;
     const fs::path data = folder / kDataFolder;
     const fs::path older = folder / kOlderDataFolder;
-    // "Cannot be found" means its metadata cannot be read: a dangling link counts as there.
-    (void)fs::symlink_status(data, ec);
-    if (ec) {
-        std::error_code isDir;
-        if (fs::is_directory(older, isDir)) fs::rename(older, data, ec);  // a failure is ignored
+    // "Cannot be found" means its metadata cannot be read, links followed: a dangling link
+    // is no data folder.
+    const auto found = fs::status(data, ec);
+    if (ec || !fs::exists(found)) {
+        std::error_code ignored;
+        if (fs::is_directory(older, ignored)) {
+            // A folder is not renamed over a link: a link that leads nowhere goes first.
+            if (found.type() == fs::file_type::not_found && fs::is_symlink(fs::symlink_status(data, ignored)))
+                fs::remove(data, ignored);
+            fs::rename(older, data, ignored);  // a failure is ignored
+        }
     }
     return data;
 }

@@ -8,15 +8,20 @@
 #include "edition.h"
 #include "pending_files.h"
 #include "portable_data_dir.h"
+#include "update/executable_swap.h"
 
 namespace fs = std::filesystem;
 
 namespace host {
 
-fs::path leftover_executable_path(const fs::path& executable) {
-    fs::path old = executable;
-    old.replace_extension("old");
-    return old;
+fs::path leftover_executable_path(const fs::path& executable) { return update::sibling_with_extension(executable, "old"); }
+
+void remove_leftover_executable(const fs::path& executable) {
+    const fs::path old = leftover_executable_path(executable);
+    // Linux lets a running program's file be removed: a second name of it is no leftover.
+    if (update::is_same_file(old, executable)) return;
+    std::error_code ignored;
+    fs::remove(old, ignored);
 }
 
 fw::Result<void> setup_app(const fw::AppHandle& app, const fw::AppConfig& config,
@@ -25,10 +30,7 @@ fw::Result<void> setup_app(const fw::AppHandle& app, const fw::AppConfig& config
     const bool thisEdition = is_this_edition(config.identifier);
 
     if (portable || thisEdition) {
-        if (const auto exe = executable_path()) {
-            std::error_code ignored;
-            fs::remove(leftover_executable_path(*exe), ignored);
-        }
+        if (const auto exe = executable_path()) remove_leftover_executable(*exe);
     }
     // Other editions queue the files of their own command line for the page, which asks for
     // them when it is ready; this one does not.

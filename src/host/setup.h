@@ -20,8 +20,12 @@ fw::Result<void> setup_app(const fw::AppHandle& app, const fw::AppConfig& config
 // Body of the delayed-show thread.
 void delayed_main_window_check(fw::AppHandle app);
 
-// The running executable's path with its extension replaced by "old" (appended when it
-// has none): what a self-update leaves behind.
+// The running executable's path with ".old" added to its file name: what a self-update
+// leaves behind.
 std::filesystem::path leftover_executable_path(const std::filesystem::path& executable);
+
+// Removes the leftover beside `executable`, unless it is another name of that very file;
+// failures are ignored.
+void remove_leftover_executable(const std::filesystem::path& executable);
 
 }  // namespace host

@@ -36,28 +36,34 @@ std::optional<bool> battery_from_ac_line_status(std::optional<std::uint8_t> stat
 }
 
 std::uint8_t ac_line_status_from_power_supplies(const std::filesystem::path& root) {
+    bool anySupply = false;
     bool mainsOnline = false;
     bool discharging = false;
     bool batteryOnMains = false;
 
     std::error_code ec;
     std::filesystem::directory_iterator it(root, ec);
-    if (ec) return kAcUnknown;
-    for (const auto& entry : it) {
-        const auto dir = entry.path();
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const auto dir = it->path();
         const auto type = readAttribute(dir / "type");
         if (!type) continue;
         if (readAttribute(dir / "scope") == "Device") continue;
 
         if (isMainsType(*type)) {
+            anySupply = true;
             if (readAttribute(dir / "online") == "1") mainsOnline = true;
         } else if (*type == "Battery") {
+            anySupply = true;
             const auto status = readAttribute(dir / "status");
             if (status == "Discharging") discharging = true;
             else if (status == "Charging" || status == "Full" || status == "Not charging") batteryOnMains = true;
         }
     }
+    if (ec) return kAcUnknown;
 
+    // A computer without a supply or battery of its own (a desktop, a virtual machine) runs
+    // on mains, as the system power status reports there.
+    if (!anySupply) return kAcOnline;
     // A supply online wins over a battery drawn down under load while plugged in.
     if (mainsOnline) return kAcOnline;
     if (discharging) return kAcOffline;

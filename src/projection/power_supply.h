@@ -18,8 +18,9 @@ std::optional<bool> battery_from_ac_line_status(std::optional<std::uint8_t> stat
 
 // The AC line status read from the kernel's power-supply folders under `root`
 // (/sys/class/power_supply): online when a mains or USB supply is online or a battery is
-// charging, full or not charging; offline only when a battery is discharging; undetermined
-// when nothing there tells. Batteries of attached devices (mouse, keyboard) do not count.
+// charging, full or not charging, and when there is no supply or battery at all; offline
+// only when a battery is discharging; undetermined when the folder cannot be read or what
+// it holds does not tell. Batteries of attached devices (mouse, keyboard) do not count.
 std::uint8_t ac_line_status_from_power_supplies(const std::filesystem::path& root);
 
 // The AC line status of this computer; none when it cannot be asked.

@@ -8,13 +8,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#else
-#include <cerrno>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-extern char** environ;
 #endif
 
 namespace projection {
@@ -122,60 +115,9 @@ std::optional<std::string> run_hidden(std::string_view program, const ProgramArg
 
 #else
 
-namespace {
-
-struct FileActions {
-    posix_spawn_file_actions_t actions;
-    FileActions() { posix_spawn_file_actions_init(&actions); }
-    ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
-};
-
-}  // namespace
-
-std::optional<std::string> run_hidden(std::string_view program, const ProgramArguments& args) {
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
-
-    // No input; standard error is not wanted.
-    FileActions files;
-    posix_spawn_file_actions_addopen(&files.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&files.actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&files.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
-    std::string name(program);
-    std::array<std::string, 4> copies = args;
-    char* argv[] = {name.data(), copies[0].data(), copies[1].data(), copies[2].data(), copies[3].data(), nullptr};
-
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, name.c_str(), &files.actions, nullptr, argv, environ);
-    ::close(pipeEnds[1]);
-    if (spawned != 0) {
-        ::close(pipeEnds[0]);
-        return std::nullopt;
-    }
-
-    std::string output;
-    bool readFailed = false;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof(buffer));
-        if (got > 0) {
-            output.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
-            readFailed = true;
-            break;
-        }
-    }
-    ::close(pipeEnds[0]);
-
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return std::nullopt;
-    if (readFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return detail::utf8_lossy(output);
-}
+// The programs the probe asks are Windows console programs. Linux has none of them, and
+// whatever answers to their names on PATH is not ours to run: nothing is started.
+std::optional<std::string> run_hidden(std::string_view, const ProgramArguments&) { return std::nullopt; }
 
 #endif
 

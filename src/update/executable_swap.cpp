@@ -58,6 +58,22 @@ public:
         if (::rename(from.c_str(), to.c_str()) != 0) return systemError(errno);
         return {};
     }
+
+    fw::Result<void> syncFile(const std::filesystem::path& path) override { return sync(path, O_RDONLY); }
+
+    fw::Result<void> syncFolder(const std::filesystem::path& folder) override {
+        return sync(folder, O_RDONLY | O_DIRECTORY);
+    }
+
+private:
+    static fw::Result<void> sync(const std::filesystem::path& path, int flags) {
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+        if (fd < 0) return systemError(errno);
+        const int failed = ::fsync(fd) != 0 ? errno : 0;
+        ::close(fd);
+        if (failed) return systemError(failed);
+        return {};
+    }
 };
 
 }  // namespace
@@ -69,8 +85,15 @@ SwapFileSystem& system_swap_file_system() {
 
 std::filesystem::path sibling_with_extension(const std::filesystem::path& executable, std::string_view extension) {
     std::filesystem::path sibling = executable;
-    sibling.replace_extension(std::string(extension));
+    sibling += "." + std::string(extension);
     return sibling;
+}
+
+bool is_same_file(const std::filesystem::path& path, const std::filesystem::path& executable) {
+    struct stat candidate {}, running {};
+    if (::stat(path.c_str(), &candidate) != 0) return errno != ENOENT && errno != ENOTDIR;  // nothing there
+    if (::stat(executable.c_str(), &running) != 0) return true;
+    return candidate.st_dev == running.st_dev && candidate.st_ino == running.st_ino;
 }
 
 fw::Result<void> swap_in_executable(SwapFileSystem& files, std::string_view executable) {
@@ -80,14 +103,19 @@ fw::Result<void> swap_in_executable(SwapFileSystem& files, std::string_view exec
     const auto fresh = sibling_with_extension(exe, "new");
     const auto old = sibling_with_extension(exe, "old");
 
-    if (auto r = files.writeFile(fresh, executable, exe); !r)
-        return fw::error("não foi possível gravar na pasta da app: " + r.error());
-    files.removeFile(old).ok();  // usually there is none
+    const auto folder = exe.parent_path();
+    auto written = files.writeFile(fresh, executable, exe);
+    if (written) written = files.syncFile(fresh);
+    if (written) written = files.syncFolder(folder);
+    if (!written) return fw::error("não foi possível gravar na pasta da app: " + written.error());
+    if (!is_same_file(old, exe)) files.removeFile(old).ok();  // usually there is none
     if (auto r = files.rename(exe, old); !r) return fw::error(r.error());
     if (auto r = files.rename(fresh, exe); !r) {
         files.rename(old, exe).ok();  // best effort: the running executable back under its name
         return fw::error(r.error());
     }
+    // The swap is done; a folder that cannot be flushed now changes nothing for this run.
+    files.syncFolder(folder).ok();
     return {};
 }
 

@@ -18,18 +18,29 @@ public:
                                        const std::filesystem::path& modeFrom) = 0;
     virtual fw::Result<void> removeFile(const std::filesystem::path& path) = 0;
     virtual fw::Result<void> rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Flush a file's bytes, or a folder's entries, to the disk (fsync).
+    virtual fw::Result<void> syncFile(const std::filesystem::path& path) = 0;
+    virtual fw::Result<void> syncFolder(const std::filesystem::path& folder) = 0;
 };
 
 // This process and the real file system.
 SwapFileSystem& system_swap_file_system();
 
-// The executable's path with its extension replaced by `extension` ("new", "old"), or the
-// extension added when the name has none.
+// The executable's path with "." and `extension` ("new", "old") added to its whole file
+// name: a Linux executable has no extension, so a dot in its name (a version) is its name's.
 std::filesystem::path sibling_with_extension(const std::filesystem::path& executable, std::string_view extension);
 
+// Whether `path` leads to the very file `executable` names (same device and inode, links
+// followed), so that it must not be removed as a leftover. A `path` that exists while the
+// comparison cannot be made counts as the same.
+bool is_same_file(const std::filesystem::path& path, const std::filesystem::path& executable);
+
 // Puts `executable` (the verified download) in place of the running executable: written
-// beside it as "new", an older "old" removed, the running one renamed to "old" and the new
-// one to the executable's name; the running one is renamed back when that last step fails.
+// beside it as "new", an older "old" removed (unless it is the running executable under a
+// second name), the running one renamed to "old" and the new one to the executable's name;
+// the running one is renamed back when that last step fails. The new file and the folder
+// reach the disk before the renames, and the folder again after them, so that a power cut
+// leaves one executable or the other whole.
 fw::Result<void> swap_in_executable(SwapFileSystem& files, std::string_view executable);
 
 }  // namespace update

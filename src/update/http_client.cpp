@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include "root_authorities.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -23,9 +26,33 @@ bool globalInit() {
     return ok;
 }
 
+// The body as it arrives, within its limit. Nothing may throw through the client's C code:
+// a failed allocation stops the transfer like a body that breaks off.
+struct BodySink {
+    std::string* body;
+    std::size_t limit;
+    bool tooLarge = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+    auto& sink = *static_cast<BodySink*>(target);
+    const size_t n = size * count;
+    if (n > sink.limit - std::min(sink.limit, sink.body->size())) {
+        sink.tooLarge = true;
+        return 0;
+    }
+    try {
+        sink.body->append(data, n);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return n;
+}
+
+std::string limitText(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
 }
 
 // Only absolute http and https addresses with a host are requests this client makes.
@@ -91,6 +118,7 @@ fw::Result<HttpResponse> http_get(std::string_view urlText, const HttpSettings& 
     if (!curl) return fw::error("builder error");
 
     HttpResponse response;
+    BodySink sink{&response.body, settings.maxBodyBytes};
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
@@ -100,9 +128,20 @@ fw::Result<HttpResponse> http_get(std::string_view urlText, const HttpSettings& 
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    // An announced length past the limit is refused before the body comes.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
     if (settings.timeout) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.timeout->count()));
-    if (settings.caFile) curl_easy_setopt(h, CURLOPT_CAINFO, settings.caFile->c_str());
+    // Only the built-in roots: no bundle file or folder of the system's, whatever the
+    // environment names.
+    const auto roots = built_in_root_authorities();
+    curl_blob rootsBlob{const_cast<unsigned char*>(roots.data()), roots.size(), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &rootsBlob);
+    curl_easy_setopt(h, CURLOPT_PROXY_CAINFO_BLOB, &rootsBlob);
+    curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(h, CURLOPT_PROXY_CAINFO, nullptr);
+    curl_easy_setopt(h, CURLOPT_PROXY_CAPATH, nullptr);
     const auto proxy = upperCaseHttpProxy(url);
     if (proxy) curl_easy_setopt(h, CURLOPT_PROXY, proxy->c_str());
 
@@ -110,7 +149,7 @@ fw::Result<HttpResponse> http_get(std::string_view urlText, const HttpSettings& 
     try {
         code = curl_easy_perform(h);
     } catch (const std::bad_alloc&) {
-        return fw::error("request or response body error");
+        return fw::error(forUrl("request or response body error", url));
     }
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     char* effective = nullptr;
@@ -125,8 +164,10 @@ fw::Result<HttpResponse> http_get(std::string_view urlText, const HttpSettings& 
     if (!answered) return fw::error(forUrl("error sending request", response.url));
     // An error status is known before its body, which nobody reads: the answer stands.
     if (response.status >= 400) return response;
-    if (code == CURLE_BAD_CONTENT_ENCODING) return fw::error("error decoding response body");
-    return fw::error("request or response body error");
+    if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        return fw::error("o ficheiro excede o limite de " + limitText(settings.maxBodyBytes));
+    if (code == CURLE_BAD_CONTENT_ENCODING) return fw::error(forUrl("error decoding response body", response.url));
+    return fw::error(forUrl("request or response body error", response.url));
 }
 
 fw::Result<void> error_for_status(const HttpResponse& response) {

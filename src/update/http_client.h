@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,11 +10,15 @@
 
 namespace update {
 
-// How the client is made. The program uses the defaults: the system's root authorities,
-// no time-out, proxies from the environment. Tests name their own authority.
+// The largest body the client takes: a few times the largest plausible executable.
+inline constexpr std::size_t kMaxBodyBytes = std::size_t{512} << 20;
+
+// How the client is made. The program uses the defaults: no time-out, proxies from the
+// environment. Server certificates must lead to one of the root authorities built into the
+// program (root_authorities.h); the system's store is never consulted.
 struct HttpSettings {
-    std::optional<std::string> caFile;                 // PEM file of trusted authorities
     std::optional<std::chrono::milliseconds> timeout;  // the whole request
+    std::size_t maxBodyBytes = kMaxBodyBytes;
 };
 
 struct HttpResponse {
@@ -24,8 +29,9 @@ struct HttpResponse {
 
 // GET without extra headers, following up to 10 redirects, the whole body in memory.
 // Failures carry the client's texts: "builder error", "error sending request for url (…)",
-// "error following redirect for url (…)", "request or response body error",
-// "error decoding response body". An answer with a status from 400 comes back even when
+// "error following redirect for url (…)", "request or response body error for url (…)",
+// "error decoding response body for url (…)"; a body past the size limit fails with "o
+// ficheiro excede o limite de 512 MiB". An answer with a status from 400 comes back even when
 // its body breaks off, as its body is not wanted.
 fw::Result<HttpResponse> http_get(std::string_view url, const HttpSettings& settings = {});
 

@@ -1,8 +1,5 @@
 #include "portable_update.h"
 
-#include <memory>
-#include <mutex>
-
 #include "base64_text.h"
 #include "framework/runtime.h"
 
@@ -11,12 +8,6 @@ namespace update {
 namespace {
 
 constexpr std::string_view kEditionIdentifier = "pt.vadrel.pralvedor";
-
-// Two installs at once would remove each other's files; one waits for the other.
-std::mutex& installLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 fw::Result<std::string> configuredKey(const fw::Json& serviceSettings) {
     const fw::Error missing = fw::error("falta a chave pública do atualizador");
@@ -65,20 +56,30 @@ fw::Result<void> install_portable_update(const PortableUpdateEnvironment& env, s
     if (!minisign_verify(*key, *sig, response->body))
         return fw::error("a assinatura da atualização não confere: não foi instalada");
 
-    std::lock_guard lock(installLock());
     return swap_in_executable(*env.files, response->body);
 }
 
 void portable_update(fw::CommandCall call, PortableUpdateEnvironment env) {
-    fw::runtime::spawn([call = std::move(call), env = std::move(env)] {
+    fw::runtime::spawnCommand(std::move(call), [env = std::move(env)](const fw::CommandCall& call) {
         const auto url = fw::stringArg(call, "url");
         if (!url) return call.responder.reject(url.error());
         const auto signature = fw::stringArg(call, "signature");
         if (!signature) return call.responder.reject(signature.error());
-        if (auto installed = install_portable_update(env, *url, *signature); !installed)
-            return call.responder.reject(installed.error());
-        // The page's call stays open: the program ends and starts again.
-        if (env.restart) env.restart();
+        // The gate is given back before the answer goes out, so the page may try again at once.
+        const auto installed = [&]() -> fw::Result<void> {
+            InstallGate::Pass pass(*env.gate);
+            if (!pass) return fw::error(std::string(kInstallRunning));
+            if (auto r = install_portable_update(env, *url, *signature); !r) return r;
+            if (env.restart) {
+                if (auto r = env.restart(); !r) return r;
+            }
+            // The program ends and starts again on the new files, which no other install
+            // may touch from now on.
+            pass.keepClosed();
+            return {};
+        }();
+        // On success the page's call stays open.
+        if (!installed) call.responder.reject(installed.error());
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "framework/json.h"
 #include "framework/result.h"
 #include "http_client.h"
+#include "install_gate.h"
 #include "minisign.h"
 
 namespace update {
@@ -20,7 +22,8 @@ struct PortableUpdateEnvironment {
     fw::Json serviceSettings = fw::Json::object();  // the configuration's settings by service name
     HttpSettings http;                              // the program: defaults
     SwapFileSystem* files = &system_swap_file_system();
-    std::function<void()> restart;
+    std::function<fw::Result<void>()> restart;  // fails with the system's text when it cannot
+    std::shared_ptr<InstallGate> gate = process_install_gate();
 };
 
 // The key and the signature as the configuration and the manifest carry them: base64 of
@@ -34,7 +37,8 @@ fw::Result<void> install_portable_update(const PortableUpdateEnvironment& env, s
                                          std::string_view signature);
 
 // The command `portable_update` {url, signature}: runs on the asynchronous run-time,
-// restarts the program on success (no answer) and rejects with the failure's text.
+// restarts the program on success (no answer) and rejects with the failure's text. One
+// install at a time through the gate, from the download to the restart.
 void portable_update(fw::CommandCall call, PortableUpdateEnvironment env);
 
 }  // namespace update

@@ -185,23 +185,49 @@ describe("the native menu on two monitors", { timeout: 240_000 }, () => {
     await waitFor("the grid on again", () => gridOn());
   });
 
-  it("swaps the screens: the main window goes to B and the projection to A, and back", async () => {
-    await chooseFromMenu({ right: 1, down: 2 });
-    await waitFor("the projection on A", async () => (await header()).startsWith("a projetar em A"), { timeout: 10_000 });
-    const win = await display.x.geometry(mainWindow);
-    assert.ok(win.x >= MONITORS.B.x, `main window at ${JSON.stringify(win)}`);
-    const [id] = await waitFor("one projection window", async () => {
-      const ids = await projectionWindows();
-      return ids.length === 1 && ids;
-    });
-    assert.equal((await display.x.geometry(id)).x, MONITORS.A.x);
-    await waitFor("the submenu to follow", async () =>
-      JSON.stringify(await screensLines(main)) === JSON.stringify(["A (1920×1080) (x)", "B (1920×1080) · controlador (off)", "-", "Esta janela (sem 2.º ecrã)"]),
-    );
+  /** The window manager's frame around the main window, on the X screen. */
+  const mainFrame = async () => display.x.geometry(await display.x.frameOf(mainWindow));
 
-    await chooseFromMenu({ right: 1, down: 2 });
-    await waitFor("the projection on B again", async () => (await header()).startsWith("a projetar em B"), { timeout: 10_000 });
-    assert.ok((await display.x.geometry(mainWindow)).x < MONITORS.B.x);
+  /**
+   * Waits until the main window's frame has `size` and is centred on `monitor` (to a pixel
+   * of rounding), and returns it; the last frame seen is quoted when it never gets there.
+   */
+  async function frameCentredOn(monitor, size) {
+    let last;
+    try {
+      return await waitFor(`the main window's frame centred on ${monitor.name}`, async () => {
+        last = await mainFrame();
+        const cx = last.x + last.width / 2 - (monitor.x + monitor.width / 2);
+        const cy = last.y + last.height / 2 - (monitor.y + monitor.height / 2);
+        return last.width === size.width && last.height === size.height && Math.abs(cx) <= 1 && Math.abs(cy) <= 1 && last;
+      }, { timeout: 10_000 });
+    } catch (error) {
+      throw new Error(`${error.message}: frame ${JSON.stringify(last)}, expected ${size.width}×${size.height}`);
+    }
+  }
+
+  it("swaps the screens: the main window goes to B and the projection to A, and back, keeping its size", async () => {
+    const before = await mainFrame();
+    // The frame fits 95 % × 90 % of either monitor, so no swap may change its size.
+    assert.ok(before.width <= MONITORS.B.width * 0.95 && before.height <= MONITORS.B.height * 0.9, JSON.stringify(before));
+    const size = { width: before.width, height: before.height };
+
+    for (const [to, projection] of [[MONITORS.B, "A"], [MONITORS.A, "B"], [MONITORS.B, "A"], [MONITORS.A, "B"]]) {
+      await chooseFromMenu({ right: 1, down: 2 });
+      await waitFor(`the projection on ${projection}`, async () => (await header()).startsWith(`a projetar em ${projection}`), {
+        timeout: 10_000,
+      });
+      await frameCentredOn(to, size);
+      const [id] = await waitFor("one projection window", async () => {
+        const ids = await projectionWindows();
+        return ids.length === 1 && ids;
+      });
+      assert.equal((await display.x.geometry(id)).x, MONITORS[projection].x);
+      const lines = projection === "A"
+        ? ["A (1920×1080) (x)", "B (1920×1080) · controlador (off)", "-", "Esta janela (sem 2.º ecrã)"]
+        : ["A (1920×1080) · controlador (off)", "B (1920×1080) (x)", "-", "Esta janela (sem 2.º ecrã)"];
+      await waitFor("the submenu to follow", async () => JSON.stringify(await screensLines(main)) === JSON.stringify(lines));
+    }
   });
 
   it("closes the projection when monitor B is unplugged and brings it back when B is plugged in again", async () => {

@@ -1,7 +1,7 @@
 // A portable copy: a file named "portable" beside the executable moves the program's data
 // into "Vadrel Sulmeta - dados" next to it; an older data folder is given that name.
 import assert from "node:assert/strict";
-import { copyFile, mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
+import { copyFile, mkdir, mkdtemp, readdir, rm, symlink, writeFile } from "node:fs/promises";
 import { existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -11,10 +11,10 @@ import { launchProgram, programPath, startDisplay } from "./lib/index.mjs";
 const DATA = "Vadrel Sulmeta - dados";
 const OLDER = "Vadrel Tresmor - dados";
 
-/** A copy of the built program in a fresh folder, laid out by `prepare`. */
-async function copyOfProgram(prepare) {
+/** A copy of the built program in a fresh folder under `name`, laid out by `prepare`. */
+async function copyOfProgram(prepare, name = "vadrel-pralvedor") {
   const folder = await mkdtemp(join(tmpdir(), "vadrel-copy-"));
-  const executable = join(folder, "vadrel-pralvedor");
+  const executable = join(folder, name);
   await copyFile(programPath(), executable);
   await prepare(folder);
   return { folder, executable };
@@ -72,6 +72,17 @@ describe("portable copy", { timeout: 180_000 }, () => {
       portable: true,
       renamed: true,
     },
+    {
+      name: "a dangling link under the data folder's name gives way to the older folder",
+      prepare: async (f) => {
+        await writeFile(join(f, "portable"), "");
+        await mkdir(join(f, OLDER));
+        await writeFile(join(f, OLDER, "kept.txt"), "older data");
+        await symlink(join(f, "gone"), join(f, DATA));
+      },
+      portable: true,
+      renamed: true,
+    },
   ];
 
   for (const c of cases) {
@@ -98,5 +109,16 @@ describe("portable copy", { timeout: 180_000 }, () => {
     folders.push(copy.folder);
     await portableAnswer(display, copy);
     assert.equal(existsSync(join(copy.folder, "vadrel-pralvedor.old")), false);
+  });
+
+  it("a copy started under the old name keeps itself and removes only its own leftover", async () => {
+    const copy = await copyOfProgram(async (f) => {
+      await writeFile(join(f, "portable"), "");
+      await writeFile(join(f, "vadrel-pralvedor.old.old"), "left by an update");
+    }, "vadrel-pralvedor.old");
+    folders.push(copy.folder);
+    await portableAnswer(display, copy);
+    assert.equal(existsSync(copy.executable), true, "the running copy removed itself");
+    assert.equal(existsSync(join(copy.folder, "vadrel-pralvedor.old.old")), false);
   });
 });

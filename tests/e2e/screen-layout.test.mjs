@@ -1,14 +1,57 @@
-// The subtitle screen's layout numbers in the program's own engine: what the fit
-// measurement relies on must hold where the pages really run, not only in a newer browser.
+// The subtitle screen's layout numbers in the program's own engine, measured by the page's
+// own fit measurement: what it relies on must hold where the pages really run, not only in
+// a newer browser.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { launchProgram, startDisplay } from "./lib/index.mjs";
 
+// The sample subtitles of the configuration screen.
+const SAMPLES = [
+  ["Ó Tolmira, não me deixes!"],
+  ["- O amor é um pássaro rebelde", "- que ninguém consegue prender!"],
+  ["Lá vem ela, a cigana mais bela,", "com a flor vermelha na mão:", "ai de quem lhe cair no coração!"],
+];
+
+// The page's own fit measurement, reached through its module graph: the built chunk the
+// page preloads is the module instance the page measures with.
 const MEASURE = `(async () => {
+  const link = document.querySelector('link[rel="modulepreload"][href*="/fit-measure-"]');
+  const fit = await import(link.href);
   const family = '"Atkinson Hyperlegible Next",Arial,sans-serif';
   document.documentElement.style.setProperty("--subfont", family);
   document.documentElement.style.setProperty("--subw", "500");
   await document.fonts.load('500 72px "Atkinson Hyperlegible Next"', "Ág");
+  fit.resetFitMeasure();
+
+  const area = { l: 0, r: 0, t: 58.05, b: 1.68, v: "center", s: 0.9 };
+  const step = (lines) => ({ lines, tira: false, frame: false });
+  const fits = (a, lines) => fit.overflowingSteps([step(lines)], a).length === 0;
+  const probe = (n) => Array.from({ length: n }, () => "Ág");
+  // The line limit as the measurement gives it: the most lines of one step that still fit.
+  let limit = 0;
+  while (limit < 20 && fits(area, probe(limit + 1))) limit++;
+
+  // What the measuring screen holds for that area.
+  const scr = document.querySelector(".fitscr");
+  const box = scr.querySelector(".ptx");
+  const line = document.createElement("span");
+  line.className = "ln";
+  line.textContent = "Ág";
+  box.firstElementChild.append(line);
+  const out = {
+    limit,
+    screen: [scr.getBoundingClientRect().width, scr.getBoundingClientRect().height],
+    available: box.getBoundingClientRect().width,
+    boxHeight: box.getBoundingClientRect().height,
+    fontSize: parseFloat(getComputedStyle(box).fontSize),
+    lineHeight: line.getBoundingClientRect().height,
+  };
+  line.remove();
+
+  const samples = ${JSON.stringify(SAMPLES)}.map(step);
+  const over = (a) => fit.overflowingSteps(samples, { ...area, ...a }).map((s) => samples.indexOf(s));
+  out.over = { whole: over({}), low: over({ t: 80 }), narrow: over({ l: 22.5, r: 22.5 }), narrower: over({ l: 25, r: 25 }) };
+
   const screen = (width, extra = "") => {
     const s = document.createElement("div");
     s.className = "scr " + extra;
@@ -18,17 +61,6 @@ const MEASURE = `(async () => {
     s.style.setProperty("--hu", s.getBoundingClientRect().height / 100 + "px");
     return s;
   };
-  const fit = screen(1920);
-  const box = fit.querySelector(".ptx").getBoundingClientRect();
-  const line = fit.querySelector(".ln").getBoundingClientRect().height;
-  const out = {
-    screen: [fit.getBoundingClientRect().width, fit.getBoundingClientRect().height],
-    fontSize: parseFloat(getComputedStyle(fit.querySelector(".ptx")).fontSize),
-    lineHeight: line,
-    boxHeight: box.height,
-    limit: Math.max(1, Math.floor((box.height + 0.5) / line)),
-  };
-  fit.remove();
   document.documentElement.style.setProperty("--subw", "600");
   const bold = screen(1920);
   out.boldWeight = getComputedStyle(bold.querySelector("b")).fontWeight;
@@ -65,10 +97,19 @@ describe("subtitle screen layout in the program's engine", { timeout: 90_000 }, 
 
   it("measures on a full-HD screen with the default area", () => {
     assert.deepEqual(m.screen, [1920, 1080]);
+    assert.equal(m.available, 1920);
     assert.ok(Math.abs(m.fontSize - 71.928) < 0.01, `font size ${m.fontSize}`);
     assert.ok(Math.abs(m.lineHeight - 82.72) < 0.05, `line height ${m.lineHeight}`);
     assert.ok(Math.abs(m.boxHeight - 434.916) < 0.05, `text box ${m.boxHeight}`);
     assert.equal(m.limit, 5);
+  });
+
+  it("counts the sample subtitles that do not fit", () => {
+    assert.deepEqual(m.over.whole, [], "all three fit the default area");
+    assert.deepEqual(m.over.low, [2], "two lines fit an area from 80 % down: the three-line sample does not");
+    // The widest lines in Atkinson at 500 measure about 843, 1,107 and 1,020 px.
+    assert.deepEqual(m.over.narrow, [1], "only the two-line sample is wider than 1,056 px");
+    assert.deepEqual(m.over.narrower, [1, 2], "the two- and three-line samples are wider than 960 px");
   });
 
   it("draws bold at weight 900 when the subtitle weight is 600", () => {

@@ -128,4 +128,36 @@ describe("self-update", { timeout: 180_000 }, () => {
       server.close();
     }
   });
+
+  it("reports a restart that the system refuses and goes on running", async (t) => {
+    if (!builtWithTestKey()) {
+      t.skip("the program under test does not carry the test key (see the build lines at the top)");
+      return;
+    }
+    await copyFile(programPath(), executable);
+    await chmod(executable, 0o755);
+    // Signed with the right key, but nothing the system can start.
+    const notAProgram = join(folder, "not-a-program");
+    await writeFile(notAProgram, "signed, but not a program\n");
+    const server = await serve(await readFile(notAProgram));
+    const program = await launchProgram({ display: display.display, executable });
+    try {
+      const page = await program.connect("/index.html");
+      try {
+        const reply = await invoke(page, "portable_update", { url: server.url, signature: signature(testKey, notAProgram) }, { timeout: 60_000 });
+        assert.deepEqual(reply, { ok: false, error: "Exec format error (os error 8)" });
+        // The same program and page go on, with the new file in the executable's place.
+        assert.deepEqual(await invoke(page, "take_pending_files"), { ok: true, value: [] });
+        assert.equal(await readFile(executable, "utf8"), "signed, but not a program\n");
+        assert.ok((await readFile(`${executable}.old`)).equals(await readFile(programPath())), "the previous executable kept as old");
+      } finally {
+        page.close();
+      }
+    } finally {
+      await program.stop();
+      server.close();
+      await copyFile(programPath(), executable);
+      await rm(`${executable}.old`, { force: true });
+    }
+  });
 });

@@ -1,6 +1,8 @@
 // The arithmetic of editing the subtitle area on the preview: dragging the box or one of
 // its eight handles, and the two centring buttons.
 
+import { roundHundredths } from "./decimals";
+
 /** The four margins of the area, in percent of the screen. */
 export interface Margins {
   l: number;
@@ -68,16 +70,12 @@ export function dragMargins(kind: DragKind, start: Margins, dx: number, dy: numb
   return snapped;
 }
 
-function round2(x: number): number {
-  return Math.round(x * 100) / 100;
-}
-
 /** Centring: "h" makes left and right equal, "v" top and bottom; two decimals, no snapping. */
 export function centredMargins(axis: "h" | "v", m: Margins): Partial<Margins> {
   if (axis === "h") {
-    const side = round2((m.l + m.r) / 2);
+    const side = roundHundredths((m.l + m.r) / 2);
     return { l: side, r: side };
   }
-  const end = round2((m.t + m.b) / 2);
+  const end = roundHundredths((m.t + m.b) / 2);
   return { t: end, b: end };
 }

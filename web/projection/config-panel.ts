@@ -8,7 +8,7 @@ import { readAreaLook, formatMargin, PANEL_LIMITS, type AreaLookTexts } from "./
 import { applySubtitleFont, profileDirty, profileFromLive } from "./active-profile";
 import { isFontKey, normaliseOutline, SUBTITLE_FONTS, SUBTITLE_WEIGHTS, type FontKey } from "./profile";
 import { screenState, type PanelHandle } from "./config-store";
-import type { ScreenStatePatch } from "./screen-state";
+import { subtitleFontNow, type ScreenStatePatch } from "./screen-state";
 import { shadowLevel } from "./subtitle-screen";
 
 type Field = HTMLInputElement | HTMLSelectElement;
@@ -248,7 +248,10 @@ export function buildConfigPanel(container: HTMLElement, actions: PanelActions):
     refreshPresentation();
     dirty();
     const fontLabel = SUBTITLE_FONTS.find((x) => x.key === key)?.label ?? key;
-    const weightLabel = SUBTITLE_WEIGHTS.find((w) => w.weight === settings.subW)?.label ?? String(settings.subW);
+    // The weight the screens draw: an empty weight list (a profile weight outside the
+    // three) reads as none, which is drawn at the fallback weight.
+    const { weight } = subtitleFontNow();
+    const weightLabel = SUBTITLE_WEIGHTS.find((w) => String(w.weight) === weight)?.label ?? weight;
     flash(`Letra das legendas: ${fontLabel}, ${weightLabel.toLowerCase()}`);
   };
 

@@ -82,13 +82,23 @@ export function centredOn(monitor: Rect, size: { width: number; height: number }
   return { x: monitor.x + (monitor.w - w) / 2, y: monitor.y + (monitor.h - h) / 2, w, h };
 }
 
-/** Moves the main window onto a monitor, centred and no larger than fits; then focuses it. */
+/**
+ * Moves the main window onto a monitor, its frame centred and no larger than fits; then
+ * focuses it.
+ */
 export async function moveMainWindowTo(monitor: MonitorInfo): Promise<void> {
   if (!isDesktop) return;
   const { window } = await frameworkModules();
   const main = window.getCurrentWindow();
-  const size = await main.outerSize();
-  await placeWindow(main, centredOn(monitorRect(monitor), size));
+  // The outer size is the whole frame, while a new size is the page's area: the frame's
+  // extra (title bar, borders, menu bar) comes off before the size is set.
+  const [outer, inner] = await Promise.all([main.outerSize(), main.innerSize()]);
+  const frame = centredOn(monitorRect(monitor), outer);
+  await placeWindow(main, {
+    ...frame,
+    w: frame.w - (outer.width - inner.width),
+    h: frame.h - (outer.height - inner.height),
+  });
   try {
     await main.setFocus();
   } catch {

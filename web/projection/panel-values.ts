@@ -1,5 +1,6 @@
 // What the configuration panel reads from its fields and how it shows the margins.
 
+import { hundredths } from "./decimals";
 import type { AreaAlign, ProfileArea, ProfileLook } from "./profile";
 
 /** The texts of the area and look fields, as the form controls hold them. */
@@ -52,6 +53,6 @@ export function readAreaLook(texts: AreaLookTexts, current: ProfileArea): { area
 
 /** A margin in hundredths, with two decimals, or one when the hundredths end in 0. */
 export function formatMargin(x: number): string {
-  const hundredths = Math.round(x * 100);
-  return (hundredths / 100).toFixed(hundredths % 10 === 0 ? 1 : 2);
+  const n = hundredths(x);
+  return (n / 100).toFixed(n % 10 === 0 ? 1 : 2);
 }

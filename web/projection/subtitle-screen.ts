@@ -64,8 +64,8 @@ function syncShadowColours(screen: HTMLElement): void {
 }
 
 /**
- * Keeps the screen's overflow marks current with its size and the loaded fonts, and with
- * them the size unit and shadow colours that the style rules read.
+ * Keeps the screen's overflow marks current with its size and with every font that
+ * finishes loading, and with them the size unit and shadow colours that the style rules read.
  */
 export function watchOverflow(screen: HTMLElement): void {
   const sizes = new ResizeObserver((entries) => {
@@ -80,4 +80,7 @@ export function watchOverflow(screen: HTMLElement): void {
     attributeFilter: ["style"],
   });
   void document.fonts.ready.then(() => markOverflowLines(screen));
+  // A font first used later (a payload's font, a change in the panel) is laid out with the
+  // fallback's metrics until it arrives; its lines are measured again once it has.
+  document.fonts.addEventListener("loadingdone", () => markOverflowLines(screen));
 }

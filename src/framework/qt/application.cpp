@@ -10,8 +10,10 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "menu_service.h"
@@ -93,6 +95,7 @@ Result<Application> Builder::build(AppContext context, int& argc, char** argv) {
     impl->backend = std::make_shared<detail::QtBackend>(std::move(context), std::move(m_impl->plugins),
                                                         std::move(m_impl->invoke));
     impl->backend->setHandle(AppHandle(impl->backend, m_impl->states));
+    impl->backend->setRestartCommand(impl->executable, impl->arguments);
     impl->setup = std::move(m_impl->setup);
     if (auto started = impl->backend->startPlugins(); !started) return error(started.error());
     return Application(std::move(impl));
@@ -142,6 +145,12 @@ void Application::run(RunEventHandler handler) {
         for (auto& a : m_impl->arguments) argv.push_back(a.data());
         argv.push_back(nullptr);
         ::execv(m_impl->executable.c_str(), argv.data());
+        // The trial before the windows closed went through, so this is rare (the file
+        // changed since); nothing is left to answer, and the program cannot go on.
+        const int code = errno;
+        std::fprintf(stderr, "restart failed: %s (os error %d)\n", std::strerror(code), code);
+        std::fflush(nullptr);
+        std::exit(101);
     }
     std::fflush(nullptr);
     std::exit(code);

@@ -11,6 +11,7 @@
 
 #include "app_window.h"
 #include "framework/command.h"
+#include "framework/exec_trial.h"
 #include "origin.h"
 #include "scheme_handler.h"
 #include "ui_thread.h"
@@ -249,9 +250,18 @@ void QtBackend::exit(int code) {
     });
 }
 
-void QtBackend::restart() {
+void QtBackend::setRestartCommand(std::string executable, std::vector<std::string> arguments) {
+    m_restartExecutable = std::move(executable);
+    m_restartArguments = std::move(arguments);
+}
+
+Result<void> QtBackend::restart() {
+    // The exec comes after the windows are gone, too late to report to the caller: the
+    // system's refusal is asked first, while the program can still go on.
+    if (auto tried = trial_exec(m_restartExecutable, m_restartArguments); !tried) return tried;
     postToUi([this] { m_restart = true; });
     exit(0);
+    return {};
 }
 
 void QtBackend::closeAll() {

@@ -34,6 +34,8 @@ public:
     const AppContext& context() const { return m_context; }
     Result<void> startPlugins();
     void setRunEventHandler(RunEventHandler handler) { m_runHandler = std::move(handler); }
+    // What a restart starts: the executable's path as it was at start and the arguments.
+    void setRestartCommand(std::string executable, std::vector<std::string> arguments);
     void ready();
 
     // Backend
@@ -50,7 +52,7 @@ public:
     Result<void> emit(std::string_view event, const Json& payload, std::string_view target) override;
     std::vector<MonitorInfo> monitors() override;
     void exit(int code) override;
-    void restart() override;
+    Result<void> restart() override;
 
     // UI thread only.
     void dispatch(AppWindow& from, int id, const QString& command, const QString& argsJson);
@@ -81,6 +83,8 @@ private:
     SchemeHandler* m_scheme = nullptr;
     bool m_exiting = false;
     bool m_restart = false;
+    std::string m_restartExecutable;
+    std::vector<std::string> m_restartArguments;
     int m_exitCode = 0;
 };
 

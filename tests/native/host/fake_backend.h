@@ -59,7 +59,12 @@ public:
     }
     std::vector<fw::MonitorInfo> monitors() override { return {}; }
     void exit(int code) override { requests.push_back("exit " + std::to_string(code)); }
-    void restart() override { requests.push_back("restart"); }
+    fw::Result<void> restart() override {
+        requests.push_back("restart");
+        if (!restartRefusal.empty()) return fw::error(restartRefusal);
+        return {};
+    }
+    std::string restartRefusal;  // the system's text when it would not start the executable
 
 private:
     std::mutex m_mutex;  // emits may come from several threads

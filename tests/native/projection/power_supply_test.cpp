@@ -33,7 +33,9 @@ constexpr auto kUnknown = projection::kAcUnknown;
 INSTANTIATE_TEST_SUITE_P(
     Table, PowerSupplies,
     ::testing::Values(
-        Case{"nothing", {}, kUnknown},
+        // No supply or battery of the computer (a desktop, a virtual machine): on mains, as the
+        // system power status reports there.
+        Case{"nothing", {}, kOn},
         Case{"mainsOnline", {{"AC/type", "Mains\n"}, {"AC/online", "1\n"}}, kOn},
         Case{"mainsOfflineAlone", {{"AC/type", "Mains\n"}, {"AC/online", "0\n"}}, kUnknown},
         Case{"discharging",
@@ -55,20 +57,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"mouseBatteryIgnored",
              {{"hid-mouse-battery/type", "Battery\n"}, {"hid-mouse-battery/scope", "Device\n"},
               {"hid-mouse-battery/status", "Discharging\n"}},
-             kUnknown},
+             kOn},
         Case{"mouseBatteryBesideLaptopOnMains",
              {{"hid-mouse-battery/type", "Battery\n"}, {"hid-mouse-battery/scope", "Device\n"},
               {"hid-mouse-battery/status", "Discharging\n"}, {"AC/type", "Mains\n"}, {"AC/online", "1\n"}},
              kOn},
         Case{"systemScopeCounts", {{"BAT1/type", "Battery\n"}, {"BAT1/scope", "System\n"}, {"BAT1/status", "Discharging"}},
              kOff},
-        Case{"entryWithoutType", {{"weird/online", "1\n"}, {"weird/status", "Discharging\n"}}, kUnknown},
-        Case{"unreadableType", {{"AC/type/inner", "x"}, {"AC/online", "1\n"}}, kUnknown},
-        Case{"upsIgnored", {{"ups/type", "UPS\n"}, {"ups/online", "1\n"}, {"ups/status", "Discharging\n"}}, kUnknown}),
+        Case{"entryWithoutType", {{"weird/online", "1\n"}, {"weird/status", "Discharging\n"}}, kOn},
+        Case{"unreadableType", {{"AC/type/inner", "x"}, {"AC/online", "1\n"}}, kOn},
+        Case{"upsIgnored", {{"ups/type", "UPS\n"}, {"ups/online", "1\n"}, {"ups/status", "Discharging\n"}}, kOn}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PowerSupplyRoot, missingFolderTellsNothing) {
+TEST(PowerSupplyRoot, aFolderThatCannotBeReadTellsNothing) {
     EXPECT_EQ(projection::ac_line_status_from_power_supplies("/no/such/power_supply"), kUnknown);
+    TempFolder root;
+    EXPECT_EQ(projection::ac_line_status_from_power_supplies(root.write("power_supply", "not a folder")), kUnknown);
 }
 
 TEST(AcLineStatus, mapsToBatteryLikeTheSystemCall) {

@@ -2,35 +2,58 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "../host/temp_folder.h"
+#include "projection/power_probe.h"
+
 namespace {
 
-struct Case {
-    const char* name;
-    std::string program;
-    projection::ProgramArguments args;
-    std::optional<std::string> expected;
+namespace fs = std::filesystem;
+using testing_support::TempFolder;
+
+#ifndef _WIN32
+
+// Programs named like the Windows console programs, first on PATH, that leave a mark
+// when started and print what an active screen saver and a power plan would give.
+class ProgramsOnPath : public ::testing::Test {
+protected:
+    TempFolder folder;
+    fs::path mark = folder.path() / "started";
+    std::string previousPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+    void SetUp() override {
+        for (const char* name : {"reg", "powercfg", "sh"}) {
+            const auto script = folder.write(fs::path("bin") / name,
+                                             "#!/bin/sh\necho \"$0\" >> '" + mark.string() +
+                                                 "'\necho \"    $4    REG_SZ    1\"\necho '0x258 0x12c'\n");
+            fs::permissions(script, fs::perms(0755));
+        }
+        // sh keeps its real place, or the scripts above could not run at all.
+        ::setenv("PATH", ((folder.path() / "bin").string() + ":" + previousPath).c_str(), 1);
+        ASSERT_EQ(std::system("reg query x /v ScreenSaveTimeOut >/dev/null"), 0) << "the fake programs do not run";
+        fs::remove(mark);
+    }
+    void TearDown() override { ::setenv("PATH", previousPath.c_str(), 1); }
 };
 
-class RunHidden : public ::testing::TestWithParam<Case> {};
-
-TEST_P(RunHidden, givesStandardOutputOnlyForAZeroExit) {
-    EXPECT_EQ(projection::run_hidden(GetParam().program, GetParam().args), GetParam().expected);
+TEST_F(ProgramsOnPath, runHiddenStartsNothingOnLinux) {
+    for (const char* program : {"reg", "powercfg", "sh"})
+        EXPECT_EQ(projection::run_hidden(program, {"query", "HKCU\\Control Panel\\Desktop", "/v", "SCRNSAVE.EXE"}),
+                  std::nullopt)
+            << program;
+    EXPECT_FALSE(fs::exists(mark)) << "a program was started";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RunHidden,
-    ::testing::Values(
-        // The Windows console programs do not exist here.
-        Case{"regNotFound", "reg", {"query", "HKCU\\Control Panel\\Desktop", "/v", "SCRNSAVE.EXE"}, std::nullopt},
-        Case{"powercfgNotFound", "powercfg", {"/query", "SCHEME_CURRENT", "SUB_VIDEO", "VIDEOIDLE"}, std::nullopt},
-        Case{"output", "sh", {"-c", "printf 'line 1\\r\\nline 2'", "_", "_"}, "line 1\r\nline 2"},
-        Case{"nonZeroExit", "sh", {"-c", "echo partial; exit 3", "_", "_"}, std::nullopt},
-        Case{"killed", "sh", {"-c", "kill -9 $$", "_", "_"}, std::nullopt},
-        Case{"invalidUtf8Replaced", "sh", {"-c", "printf 'a\\377b\\303\\263'", "_", "_"}, "a\xEF\xBF\xBD" "b\xC3\xB3"},
-        Case{"noInput", "sh", {"-c", "cat; echo done", "_", "_"}, "done\n"},
-        Case{"standardErrorDiscarded", "sh", {"-c", "echo noise >&2; echo out", "_", "_"}, "out\n"},
-        Case{"argumentsPassedAsGiven", "sh", {"-c", "printf '%s|' \"$0\" \"$@\"", "a b", "\"c\" *"}, "a b|\"c\" *|"},
-        Case{"largeOutput", "sh", {"-c", "head -c 200000 /dev/zero | tr '\\0' x | wc -c", "_", "_"}, "200000\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+TEST_F(ProgramsOnPath, theLiveProbeAnswersAsForProgramsThatCannotRun) {
+    const auto status = projection::power_status();
+    EXPECT_EQ(status.display, std::nullopt);
+    EXPECT_EQ(status.sleep, std::nullopt);
+    EXPECT_EQ(status.saver, 0u);
+    EXPECT_FALSE(fs::exists(mark)) << "a program was started";
+}
+
+#endif
 
 }  // namespace

@@ -59,6 +59,33 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"olderNameIsAFileAndStays", true, false, false, false, true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A link counts as the data folder only when what it leads to can be read.
+TEST(PortableFolder, aDanglingLinkIsNoDataFolderAndTheOlderFolderTakesItsName) {
+    TempFolder exe;
+    exe.write("portable", "");
+    exe.write(fs::path(kOlder) / "settings.txt", "older");
+    fs::create_symlink(exe.path() / "gone", exe.path() / kData);
+
+    const auto dir = host::find_portable_data_dir_in(exe.path());
+    ASSERT_TRUE(dir.has_value());
+    EXPECT_EQ(*dir, exe.path() / kData);
+    EXPECT_FALSE(fs::is_symlink(exe.path() / kData));
+    EXPECT_TRUE(fs::exists(exe.path() / kData / "settings.txt"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(exe.path() / kOlder)));
+}
+
+TEST(PortableFolder, aLinkToAFolderIsTheDataFolder) {
+    TempFolder exe;
+    exe.write("portable", "");
+    exe.write(fs::path(kOlder) / "settings.txt", "older");
+    exe.write(fs::path("elsewhere") / "newer.txt", "newer");
+    fs::create_directory_symlink(exe.path() / "elsewhere", exe.path() / kData);
+
+    EXPECT_EQ(host::find_portable_data_dir_in(exe.path()), exe.path() / kData);
+    EXPECT_TRUE(fs::is_symlink(exe.path() / kData));
+    EXPECT_TRUE(fs::exists(exe.path() / kOlder / "settings.txt"));
+}
+
 TEST(PortableFolder, aMarkerInTheCurrentFolderDoesNotCount) {
     TempFolder here;
     here.write("portable", "");

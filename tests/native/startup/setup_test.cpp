@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "config/app_config.h"
 #include "host/edition.h"
 #include "host/fake_backend.h"
@@ -12,6 +15,13 @@ namespace {
 using testing_support::FakeBackend;
 using testing_support::makeApp;
 using testing_support::TempFolder;
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TEST(Setup, buildsMainHiddenFromItsEntryWithTheEditionScript) {
     auto backend = std::make_shared<FakeBackend>();
@@ -75,10 +85,65 @@ TEST(Setup, aFailingWindowBuildFailsSetupWithItsText) {
     EXPECT_EQ(result.error(), "refused");
 }
 
-TEST(Setup, theLeftoverExecutableHasTheExtensionOld) {
-    EXPECT_EQ(host::leftover_executable_path("/opt/v/vadrel-pralvedor"), "/opt/v/vadrel-pralvedor.old");
-    EXPECT_EQ(host::leftover_executable_path("/opt/v/vadrel-pralvedor.exe"), "/opt/v/vadrel-pralvedor.old");
+TEST(Setup, theLeftoverExecutableAddsOldToTheWholeName) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"/opt/v/vadrel-pralvedor", "/opt/v/vadrel-pralvedor.old"},
+        {"/opt/v/vadrel-pralvedor-1.2.0", "/opt/v/vadrel-pralvedor-1.2.0.old"},
+        {"/opt/v/vadrel-pralvedor.old", "/opt/v/vadrel-pralvedor.old.old"},
+        {"/opt/v.d/vadrel-pralvedor", "/opt/v.d/vadrel-pralvedor.old"},
+    };
+    for (const auto& [exe, expected] : rows) EXPECT_EQ(host::leftover_executable_path(exe), expected) << exe;
 }
+
+// What lies beside the executable (name -> content, or "=name" for another name of that
+// file, "->name" for a link to it), and what must be left of it after the tidy-up.
+struct LeftoverCase {
+    const char* name;
+    const char* executable;
+    std::vector<std::pair<std::string, std::string>> beside;
+    std::vector<std::string> kept;
+    std::vector<std::string> removed;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
+
+class LeftoverTest : public ::testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(LeftoverTest, removesTheLeftoverButNeverTheRunningExecutable) {
+    const auto& c = GetParam();
+    TempFolder folder;
+    const auto exe = folder.write(c.executable, "running executable");
+    for (const auto& [name, content] : c.beside) {
+        const auto path = folder.path() / name;
+        if (content.starts_with("=")) std::filesystem::create_hard_link(folder.path() / content.substr(1), path);
+        else if (content.starts_with("->")) std::filesystem::create_symlink(content.substr(2), path);
+        else folder.write(name, content);
+    }
+    host::remove_leftover_executable(exe);
+    for (const auto& name : c.kept) EXPECT_TRUE(std::filesystem::exists(folder.path() / name)) << name << " is gone";
+    for (const auto& name : c.removed)
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder.path() / name))) << name << " stays";
+    EXPECT_EQ(contents(exe), "running executable");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, LeftoverTest,
+    ::testing::Values(
+        LeftoverCase{"anOldCopyIsRemoved", "vadrel-pralvedor", {{"vadrel-pralvedor.old", "previous"}}, {}, {"vadrel-pralvedor.old"}},
+        LeftoverCase{"noLeftoverIsNothingToDo", "vadrel-pralvedor", {}, {"vadrel-pralvedor"}, {}},
+        LeftoverCase{"aCopyNamedOldKeepsItself", "vadrel-pralvedor.old", {}, {"vadrel-pralvedor.old"}, {}},
+        LeftoverCase{"aCopyNamedOldRemovesItsOwnLeftover", "vadrel-pralvedor.old",
+                     {{"vadrel-pralvedor.old.old", "previous"}}, {"vadrel-pralvedor.old"}, {"vadrel-pralvedor.old.old"}},
+        LeftoverCase{"aDottedNameKeepsItsSiblings", "vadrel-pralvedor-1.2.0",
+                     {{"vadrel-pralvedor-1.2.old", "another program"}, {"vadrel-pralvedor-1.2.0.old", "previous"}},
+                     {"vadrel-pralvedor-1.2.old"}, {"vadrel-pralvedor-1.2.0.old"}},
+        LeftoverCase{"aSecondNameOfTheExecutableStays", "vadrel-pralvedor",
+                     {{"vadrel-pralvedor.old", "=vadrel-pralvedor"}}, {"vadrel-pralvedor.old"}, {}},
+        LeftoverCase{"aLinkToTheExecutableStays", "vadrel-pralvedor",
+                     {{"vadrel-pralvedor.old", "->vadrel-pralvedor"}}, {"vadrel-pralvedor.old"}, {}},
+        LeftoverCase{"aDanglingLinkIsRemoved", "vadrel-pralvedor",
+                     {{"vadrel-pralvedor.old", "->gone"}}, {}, {"vadrel-pralvedor.old"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Setup, theEditionIsRecognisedByTheExactIdentifier) {
     EXPECT_TRUE(host::is_this_edition("pt.vadrel.pralvedor"));

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "host/temp_folder.h"
 #include "swap_files.h"
 #include "test_keys.h"
@@ -13,15 +15,17 @@ using testing_support::readFile;
 using testing_support::SwapFiles;
 using testing_support::TempFolder;
 
-TEST(SiblingPathTest, replacesTheExtensionOrAddsOne) {
+TEST(SiblingPathTest, addsTheExtensionToTheWholeFileName) {
     const std::pair<const char*, const char*> rows[] = {
         {"/opt/app/vadrel-pralvedor", "/opt/app/vadrel-pralvedor.new"},
-        {"C:/Programas/Vadrel Pralvedor.exe", "C:/Programas/Vadrel Pralvedor.new"},
-        {"/opt/app/vadrel.pralvedor.exe", "/opt/app/vadrel.pralvedor.new"},
+        {"/opt/app/vadrel-pralvedor-1.2.0", "/opt/app/vadrel-pralvedor-1.2.0.new"},
+        {"/opt/app/vadrel-pralvedor.new", "/opt/app/vadrel-pralvedor.new.new"},
         {"/opt/app.d/vadrel", "/opt/app.d/vadrel.new"},
+        {"/opt/app/.vadrel", "/opt/app/.vadrel.new"},
     };
     for (const auto& [exe, expected] : rows) EXPECT_EQ(update::sibling_with_extension(exe, "new"), fs::path(expected));
-    EXPECT_EQ(update::sibling_with_extension("/opt/app/run.exe", "old"), fs::path("/opt/app/run.old"));
+    EXPECT_EQ(update::sibling_with_extension("/opt/app/vadrel-pralvedor.old", "old"),
+              fs::path("/opt/app/vadrel-pralvedor.old.old"));
 }
 
 class SwapTest : public ::testing::Test {
@@ -43,9 +47,12 @@ TEST_F(SwapTest, putsTheNewExecutableInPlaceAndKeepsThePreviousAsOld) {
     EXPECT_EQ(readFile(old), "running executable");
     EXPECT_FALSE(exists(fresh));
     EXPECT_EQ(fs::status(exe).permissions() & fs::perms::all, fs::perms(0750));  // it still runs
-    EXPECT_EQ(files.log, (std::vector<std::string>{"path", "write vadrel-pralvedor.new", "remove vadrel-pralvedor.old",
+    // The new file, then its folder entry, on the disk before the renames; the folder again after them.
+    const std::string syncFolder = "sync folder " + folder.path().filename().string();
+    EXPECT_EQ(files.log, (std::vector<std::string>{"path", "write vadrel-pralvedor.new", "sync vadrel-pralvedor.new",
+                                                   syncFolder, "remove vadrel-pralvedor.old",
                                                    "rename vadrel-pralvedor vadrel-pralvedor.old",
-                                                   "rename vadrel-pralvedor.new vadrel-pralvedor"}));
+                                                   "rename vadrel-pralvedor.new vadrel-pralvedor", syncFolder}));
 }
 
 TEST_F(SwapTest, aNewFileLeftBeforeIsOverwritten) {
@@ -54,6 +61,39 @@ TEST_F(SwapTest, aNewFileLeftBeforeIsOverwritten) {
     ASSERT_TRUE(update::swap_in_executable(files, "new").ok());
     EXPECT_EQ(readFile(exe), "new");
     EXPECT_EQ(fs::status(exe).permissions() & fs::perms::all, fs::perms(0750));
+}
+
+// A copy started under a name with dots, or under the "old" name that an update left it,
+// swaps beside its whole name and never loses itself or a neighbour.
+TEST(SwapNamesTest, theFilesBesideADottedOrOldNameAreItsWholeNameWithNewAndOld) {
+    // The executable's name, and a neighbour that the last dot of that name would point at.
+    const std::pair<std::string, std::string> rows[] = {
+        {"vadrel-pralvedor-1.2.0", "vadrel-pralvedor-1.2.old"},
+        {"vadrel-pralvedor.old", ""},
+    };
+    for (const auto& [name, neighbour] : rows) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        const auto exe = folder.write(name, "running executable");
+        if (!neighbour.empty()) folder.write(neighbour, "neighbour");
+        SwapFiles files{exe};
+        const auto result = update::swap_in_executable(files, "new executable");
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(readFile(exe), "new executable");
+        EXPECT_EQ(readFile(folder.path() / (name + ".old")), "running executable");
+        EXPECT_FALSE(fs::exists(folder.path() / (name + ".new")));
+        if (!neighbour.empty()) {
+            EXPECT_EQ(readFile(folder.path() / neighbour), "neighbour");
+        }
+    }
+}
+
+TEST_F(SwapTest, aSecondNameOfTheRunningExecutableIsNoOldCopyToRemove) {
+    fs::create_hard_link(exe, old);
+    ASSERT_TRUE(update::swap_in_executable(files, "new executable").ok());
+    EXPECT_EQ(readFile(exe), "new executable");
+    EXPECT_EQ(readFile(old), "running executable");
+    EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "remove vadrel-pralvedor.old"), 0);
 }
 
 struct FailureCase {
@@ -91,6 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"noExecutablePath", "path", false, "Permission denied (os error 13)", "running executable", "", "older"},
         FailureCase{"writeFails", "write", false, "não foi possível gravar na pasta da app: No space left on device (os error 28)",
                     "running executable", "", "older"},
+        FailureCase{"fileFlushFails", "sync-file", false,
+                    "não foi possível gravar na pasta da app: Input/output error (os error 5)", "running executable",
+                    "new executable", "older"},
+        FailureCase{"folderFlushFailsBeforeAnyRename", "sync-folder", false,
+                    "não foi possível gravar na pasta da app: Input/output error (os error 5)", "running executable",
+                    "new executable", "older"},
         FailureCase{"removeFailureIsIgnored", "remove", true, "", "new executable", "", "running executable"},
         FailureCase{"renameToOldFails", "rename-to-old", false, "Text file busy (os error 26)", "running executable",
                     "new executable", ""},
@@ -99,6 +145,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"renameBackFailsToo", "rename-new rename-back", false, "Text file busy (os error 26)", "",
                     "new executable", "running executable"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SwapTest, flushesRealFilesAndFoldersAndNamesWhatIsMissing) {
+    auto& real = update::system_swap_file_system();
+    EXPECT_TRUE(real.syncFile(exe).ok());
+    EXPECT_TRUE(real.syncFolder(folder.path()).ok());
+    const auto missing = real.syncFile(folder.path() / "missing");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+    const auto notAFolder = real.syncFolder(exe);
+    ASSERT_FALSE(notAFolder.ok());
+    EXPECT_EQ(notAFolder.error(), "Not a directory (os error 20)");
+}
 
 TEST_F(SwapTest, aRealWriteFailureGivesTheSystemsText) {
     fs::create_directory(fresh);  // the "new" path cannot be written as a file

@@ -10,7 +10,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,9 @@ public:
         std::vector<std::string> headers;          // "Location: /x"
         bool cutBody = false;                      // announce the length, send half, close
         std::chrono::milliseconds delay{0};        // wait before answering
+        std::function<void()> hold;                // runs before answering (a test holds the answer back)
+        std::optional<std::size_t> announcedLength;  // a Content-Length other than the body's
+        bool noLength = false;                     // no Content-Length: the body ends with the connection
 
         static Answer withBody(std::string body) {
             Answer a;
@@ -46,6 +51,18 @@ public:
         }
         Answer cut() && {
             cutBody = true;
+            return std::move(*this);
+        }
+        Answer heldBy(std::function<void()> wait) && {
+            hold = std::move(wait);
+            return std::move(*this);
+        }
+        Answer announcing(std::size_t length) && {
+            announcedLength = length;
+            return std::move(*this);
+        }
+        Answer withoutLength() && {
+            noLength = true;
             return std::move(*this);
         }
     };
@@ -105,22 +122,30 @@ private:
         const auto firstSpace = head.find(' ');
         const auto secondSpace = head.find(' ', firstSpace + 1);
         const std::string path = head.substr(firstSpace + 1, secondSpace - firstSpace - 1);
-        Answer a{404, "Not Found", "no such path", {}, false, {}};
+        Answer a = Answer::withStatus(404, "Not Found");
+        a.body = "no such path";
         {
             std::lock_guard lock(m_mutex);
             m_requests.push_back(head.substr(0, head.find("\r\n\r\n")));
             if (auto it = m_answers.find(path); it != m_answers.end()) a = it->second;
         }
         if (a.delay.count() > 0) std::this_thread::sleep_for(a.delay);
+        if (a.hold) a.hold();
         std::string out = "HTTP/1.1 " + std::to_string(a.status) + " " + a.reason + "\r\n";
         for (const auto& h : a.headers) out += h + "\r\n";
-        out += "Content-Length: " + std::to_string(a.body.size()) + "\r\nConnection: close\r\n\r\n";
-        out += a.cutBody ? a.body.substr(0, a.body.size() / 2) : a.body;
-        for (std::size_t sent = 0; sent < out.size();) {
-            const ssize_t n = ::send(client, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
+        if (!a.noLength) out += "Content-Length: " + std::to_string(a.announcedLength.value_or(a.body.size())) + "\r\n";
+        out += "Connection: close\r\n\r\n";
+        if (!sendAll(client, out)) return;
+        sendAll(client, a.cutBody ? std::string_view(a.body).substr(0, a.body.size() / 2) : std::string_view(a.body));
+    }
+
+    static bool sendAll(int client, std::string_view bytes) {
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
             sent += static_cast<std::size_t>(n);
         }
+        return true;
     }
 
     int m_listener = -1;

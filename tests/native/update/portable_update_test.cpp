@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 
 #include "host/temp_folder.h"
 #include "local_http_server.h"
@@ -47,6 +49,7 @@ protected:
         e.identifier = "pt.vadrel.pralvedor";
         e.serviceSettings = {{"updater", {{"pubkey", base64(s_key->publicKeyFile())}}}};
         e.files = &files;
+        e.gate = std::make_shared<update::InstallGate>();
         return e;
     }
     std::string signature(bool legacy = false) { return base64(s_key->sign(kNewExecutable, legacy)); }
@@ -173,7 +176,7 @@ TEST_F(PortableUpdateTest, failsWithEachStepsText) {
         {"too many hops", [this](auto&, auto& u, auto&) { u = server.url("/hop0"); },
          "não foi possível descarregar: error following redirect for url (" + server.url("/hop10") + ")"},
         {"body cut short", [this](auto&, auto& u, auto&) { u = server.url("/cut"); },
-         "não foi possível descarregar: request or response body error"},
+         "não foi possível descarregar: request or response body error for url (" + server.url("/cut") + ")"},
         {"error answer cut short", [this](auto&, auto& u, auto&) { u = server.url("/cut404"); },
          "não foi possível descarregar: HTTP status client error (404 Not Found) for url (" + server.url("/cut404") + ")"},
         {"not http", [](auto&, auto& u, auto&) { u = "ftp://127.0.0.1/exe"; },
@@ -199,7 +202,7 @@ TEST_F(PortableUpdateTest, failsWithEachStepsText) {
 }
 
 // The command as the page calls it: arguments, the run-time, the reply and the restart.
-struct Outcome {
+struct Outcome : std::enable_shared_from_this<Outcome> {
     std::mutex mutex;
     std::condition_variable changed;
     bool replied = false, ok = false, restarted = false;
@@ -209,6 +212,62 @@ struct Outcome {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(20), [this] { return replied || restarted; });
     }
+    fw::Responder responder() {
+        return fw::Responder([self = shared_from_this()](bool isOk, const fw::Json& v) {
+            std::lock_guard lock(self->mutex);
+            self->replied = true;
+            self->ok = isOk;
+            self->value = v;
+            self->changed.notify_all();
+        });
+    }
+    // A restart that the system allows, or one it refuses with `refusal`.
+    std::function<fw::Result<void>()> restart(std::string refusal = {}) {
+        return [self = shared_from_this(), refusal]() -> fw::Result<void> {
+            if (!refusal.empty()) return fw::error(refusal);
+            std::lock_guard lock(self->mutex);
+            self->restarted = true;
+            self->changed.notify_all();
+            return {};
+        };
+    }
+    bool hasRestarted() {
+        std::lock_guard lock(mutex);
+        return restarted && !replied;
+    }
+    // The rejection's text, or "" when the call restarted or is still open.
+    std::string rejection() {
+        std::lock_guard lock(mutex);
+        return replied && !ok && value.is_string() ? value.get<std::string>() : std::string();
+    }
+};
+
+// Holds an answer of the server back until the test lets it go.
+class Hold {
+public:
+    std::function<void()> wait() {
+        return [this] {
+            std::unique_lock lock(m_mutex);
+            m_arrived = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_released; });
+        };
+    }
+    bool waitArrived() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_arrived; });
+    }
+    void release() {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    ~Hold() { release(); }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_arrived = false, m_released = false;
 };
 
 TEST_F(PortableUpdateTest, theCommandRestartsWithoutAnAnswerOrRejectsWithAText) {
@@ -227,22 +286,12 @@ TEST_F(PortableUpdateTest, theCommandRestartsWithoutAnAnswerOrRejectsWithAText) 
     };
     for (const auto& row : rows) {
         auto outcome = std::make_shared<Outcome>();
-        fw::Responder responder([outcome](bool ok, const fw::Json& v) {
-            std::lock_guard lock(outcome->mutex);
-            outcome->replied = true;
-            outcome->ok = ok;
-            outcome->value = v;
-            outcome->changed.notify_all();
-        });
+        fw::Responder responder = outcome->responder();
         auto e = env();
         // An argument error comes before any step, the folder lookup included.
         auto looked = std::make_shared<std::atomic<bool>>(false);
         e.hasPortableDataDir = [looked] { return *looked = true, false; };
-        e.restart = [outcome] {
-            std::lock_guard lock(outcome->mutex);
-            outcome->restarted = true;
-            outcome->changed.notify_all();
-        };
+        e.restart = outcome->restart();
         update::portable_update(fw::CommandCall{"portable_update", row.args, "main", {}, responder}, e);
         ASSERT_TRUE(outcome->wait()) << row.args.dump();
         std::lock_guard lock(outcome->mutex);
@@ -254,6 +303,94 @@ TEST_F(PortableUpdateTest, theCommandRestartsWithoutAnAnswerOrRejectsWithAText) 
             EXPECT_EQ(outcome->value, fw::Json(row.rejection));  // a plain JSON string
         }
     }
+}
+
+fw::CommandCall updateCall(fw::Json args, fw::Responder responder) {
+    return fw::CommandCall{"portable_update", std::move(args), "main", {}, std::move(responder)};
+}
+
+TEST_F(PortableUpdateTest, oneInstallAtATimeAndNoneOnceARestartHasBegun) {
+    Hold hold;
+    server.on("/exe", LocalHttpServer::Answer::withBody(kNewExecutable).heldBy(hold.wait()));
+    const fw::Json args = {{"url", server.url("/exe")}, {"signature", signature()}};
+    auto e = env();  // the gate is shared by the calls below
+
+    auto first = std::make_shared<Outcome>();
+    e.restart = first->restart();
+    update::portable_update(updateCall(args, first->responder()), e);
+    ASSERT_TRUE(hold.waitArrived());
+
+    // While the first one downloads: refused at once, nothing asked of the server.
+    auto second = std::make_shared<Outcome>();
+    e.restart = second->restart();
+    update::portable_update(updateCall(args, second->responder()), e);
+    ASSERT_TRUE(second->wait());
+    EXPECT_EQ(second->rejection(), "já está a ser instalada uma atualização");
+    EXPECT_EQ(server.requests().size(), 1u);
+    expectUntouched();
+
+    hold.release();
+    ASSERT_TRUE(first->wait());
+    EXPECT_TRUE(first->hasRestarted());
+    EXPECT_EQ(readFile(exe), kNewExecutable);
+
+    // The restart has begun: no install touches the files any more.
+    auto third = std::make_shared<Outcome>();
+    e.restart = third->restart();
+    update::portable_update(updateCall(args, third->responder()), e);
+    ASSERT_TRUE(third->wait());
+    EXPECT_EQ(third->rejection(), "já está a ser instalada uma atualização");
+    EXPECT_FALSE(third->hasRestarted());
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(readFile(exe), kNewExecutable);
+    EXPECT_EQ(readFile(folder.path() / "vadrel-pralvedor.old"), "running executable");
+}
+
+TEST_F(PortableUpdateTest, aFailedInstallOrRestartLetsTheNextOneIn) {
+    server.on("/exe", LocalHttpServer::Answer::withBody(kNewExecutable));
+    auto e = env();
+    auto refused = std::make_shared<Outcome>();
+    update::portable_update(
+        updateCall({{"url", server.url("/exe")}, {"signature", base64(s_other->sign(kNewExecutable))}},
+                   refused->responder()),
+        e);
+    ASSERT_TRUE(refused->wait());
+    EXPECT_EQ(refused->rejection(), kBadSignature);
+
+    // The system will not start the new executable: the call says why and the program goes on.
+    const fw::Json args = {{"url", server.url("/exe")}, {"signature", signature()}};
+    auto notStarted = std::make_shared<Outcome>();
+    e.restart = notStarted->restart("Exec format error (os error 8)");
+    update::portable_update(updateCall(args, notStarted->responder()), e);
+    ASSERT_TRUE(notStarted->wait());
+    EXPECT_EQ(notStarted->rejection(), "Exec format error (os error 8)");
+    EXPECT_EQ(readFile(exe), kNewExecutable);
+
+    auto next = std::make_shared<Outcome>();
+    e.restart = next->restart();
+    update::portable_update(updateCall(args, next->responder()), e);
+    ASSERT_TRUE(next->wait());
+    EXPECT_TRUE(next->hasRestarted());
+}
+
+TEST_F(PortableUpdateTest, aStepThatThrowsFailsTheCallInsteadOfLeavingItOpen) {
+    auto e = env();
+    e.hasPortableDataDir = []() -> bool { throw std::runtime_error("the folder lookup broke"); };
+    auto outcome = std::make_shared<Outcome>();
+    e.restart = outcome->restart();
+    update::portable_update(updateCall({{"url", server.url("/exe")}, {"signature", signature()}}, outcome->responder()), e);
+    ASSERT_TRUE(outcome->wait());
+    EXPECT_EQ(outcome->rejection(), "command portable_update failed: the folder lookup broke");
+    expectUntouched();
+
+    // The gate was given back on the way out.
+    server.on("/exe", LocalHttpServer::Answer::withBody(kNewExecutable));
+    e.hasPortableDataDir = [] { return false; };
+    auto next = std::make_shared<Outcome>();
+    e.restart = next->restart();
+    update::portable_update(updateCall({{"url", server.url("/exe")}, {"signature", signature()}}, next->responder()), e);
+    ASSERT_TRUE(next->wait());
+    EXPECT_TRUE(next->hasRestarted());
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include "config/app_config.h"
 #include "host/temp_folder.h"
 #include "local_http_server.h"
+#include "local_https_server.h"
 #include "update/release_check.h"
 
 namespace {
 
 using testing_support::LocalHttpServer;
+using testing_support::LocalHttpsServer;
 
 struct DecisionCase {
     const char* name;
@@ -99,7 +101,6 @@ TEST(ReleaseCheckSettingsTest, theProgramAsksItsOneHttpsAddressWithItsOwnVersion
     EXPECT_TRUE(settings.endpoints[0].starts_with("https://"));
     EXPECT_TRUE(settings.endpoints[0].ends_with("/software-vadrel-sulmeta/pralvedor/latest.json"));
     EXPECT_EQ(settings.currentVersion, "1.2.0");
-    EXPECT_FALSE(settings.http.caFile.has_value());  // the system's authorities
     EXPECT_FALSE(settings.http.timeout.has_value());
 }
 
@@ -164,65 +165,25 @@ TEST(ReleaseCheckUnreachableTest, noAddressIsAFailure) {
     EXPECT_FALSE(update::check_for_release({{}, "1.2.0", {}}).ok());
 }
 
-// An https server on the loopback with a certificate of its own, served by openssl.
-class LocalHttpsServer {
-public:
-    explicit LocalHttpsServer(const std::string& latestJson) {
-        const auto dir = m_folder.path().string();
-        m_folder.write("latest.json", latestJson);
-        const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                 "-addext subjectAltName=IP:127.0.0.1 -keyout '" + dir + "/key.pem' -out '" + dir +
-                                 "/cert.pem' >/dev/null 2>&1";
-        if (std::system(make.c_str()) != 0) return;
-        { LocalHttpServer probe; m_port = probe.port(); }
-        m_child = ::fork();
-        if (m_child == 0) {
-            if (::chdir(dir.c_str()) != 0) ::_exit(1);
-            const std::string accept = "127.0.0.1:" + std::to_string(m_port);
-            ::execlp("openssl", "openssl", "s_server", "-quiet", "-WWW", "-accept", accept.c_str(), "-cert",
-                     "cert.pem", "-key", "key.pem", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Ready once it takes connections (a few seconds at most).
-        for (int i = 0; i < 100 && !m_ready; ++i) {
-            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(static_cast<uint16_t>(m_port));
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            m_ready = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            ::close(s);
-            if (!m_ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~LocalHttpsServer() {
-        if (m_child > 0) {
-            ::kill(m_child, SIGTERM);
-            ::waitpid(m_child, nullptr, 0);
-        }
-    }
-    bool ready() const { return m_ready; }
-    std::string url() const { return "https://127.0.0.1:" + std::to_string(m_port) + "/latest.json"; }
-    std::string caFile() const { return (m_folder.path() / "cert.pem").string(); }
+TEST(ReleaseCheckHttpsTest, takesOnlyServersOfTheBuiltInRoots) {
+    testing_support::TempFolder served;
+    served.write("latest.json", manifest("1.3.0"));
+    // The tests' own root is built into the tests' list; one made here is not.
+    testing_support::TestCertificates builtIn, outside;
+    ASSERT_TRUE(builtIn.makeServer(VADREL_TEST_ROOT_CERT, VADREL_TEST_ROOT_KEY));
+    ASSERT_TRUE(outside.makeRoot("outside-root"));
+    ASSERT_TRUE(outside.makeServer(outside.file("outside-root.pem"), outside.file("outside-root.key")));
 
-private:
-    testing_support::TempFolder m_folder;
-    int m_port = 0;
-    pid_t m_child = -1;
-    bool m_ready = false;
-};
-
-TEST(ReleaseCheckHttpsTest, checksTheServersCertificate) {
-    LocalHttpsServer server(manifest("1.3.0"));
-    ASSERT_TRUE(server.ready());
-    // Against the system's authorities the self-made certificate is refused...
-    const auto refused = update::check_for_release({{server.url()}, "1.2.0", {}});
+    LocalHttpsServer refusedServer(served.path(), outside.file("server.pem"), outside.file("server.key"));
+    ASSERT_TRUE(refusedServer.ready());
+    const std::string refusedUrl = refusedServer.url("/latest.json");
+    const auto refused = update::check_for_release({{refusedUrl}, "1.2.0", {}});
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), "error sending request for url (" + server.url() + ")");
-    // ...and accepted when its authority is the one named.
-    update::ReleaseCheckSettings named{{server.url()}, "1.2.0", {}};
-    named.http.caFile = server.caFile();
-    auto accepted = update::check_for_release(named);
+    EXPECT_EQ(refused.error(), "error sending request for url (" + refusedUrl + ")");
+
+    LocalHttpsServer acceptedServer(served.path(), builtIn.file("server.pem"), builtIn.file("server.key"));
+    ASSERT_TRUE(acceptedServer.ready());
+    auto accepted = update::check_for_release({{acceptedServer.url("/latest.json")}, "1.2.0", {}});
     ASSERT_TRUE(accepted.ok()) << accepted.error();
     ASSERT_TRUE(accepted->has_value());
     EXPECT_EQ((**accepted)["version"], "1.3.0");

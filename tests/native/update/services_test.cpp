@@ -106,6 +106,15 @@ TEST_F(ServicesTest, processRestartAsksTheFrameworkAndLeavesTheCallOpen) {
     auto exit = call("exit", {{"code", 0}}, other);
     EXPECT_FALSE(service.handle(exit));
     EXPECT_EQ(backend->requests.size(), 1u);
+
+    // The system would not start the executable: the call says why, the program goes on.
+    backend->restartRefusal = "Exec format error (os error 8)";
+    Reply refused;
+    auto again = call("restart", fw::Json::object(), refused);
+    ASSERT_TRUE(service.handle(again));
+    ASSERT_TRUE(refused.done);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.value, fw::Json("Exec format error (os error 8)"));
 }
 
 TEST_F(ServicesTest, portableUpdateIsTheHostsCommandOnTheRunTime) {

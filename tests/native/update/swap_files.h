@@ -12,7 +12,7 @@ class SwapFiles final : public update::SwapFileSystem {
 public:
     explicit SwapFiles(std::filesystem::path executable) : m_executable(std::move(executable)) {}
 
-    // "path", "write", "remove", "rename-to-old", "rename-new", "rename-back"
+    // "path", "write", "remove", "rename-to-old", "rename-new", "rename-back", "sync-file", "sync-folder"
     std::set<std::string> failing;
     std::vector<std::string> log;
 
@@ -43,6 +43,17 @@ public:
         // Its own text, so a test sees which failure is reported.
         if (back && failing.count("rename-back")) return fw::error("Read-only file system (os error 30)");
         return real().rename(from, to);
+    }
+
+    fw::Result<void> syncFile(const std::filesystem::path& path) override {
+        log.push_back("sync " + path.filename().string());
+        if (failing.count("sync-file")) return fw::error("Input/output error (os error 5)");
+        return real().syncFile(path);
+    }
+    fw::Result<void> syncFolder(const std::filesystem::path& folder) override {
+        log.push_back("sync folder " + folder.filename().string());
+        if (failing.count("sync-folder")) return fw::error("Input/output error (os error 5)");
+        return real().syncFolder(folder);
     }
 
 private:

@@ -82,6 +82,11 @@ describe("centredMargins", () => {
     ["h", { l: 10, r: 0.33, t: 0, b: 0 }, { l: 5.17, r: 5.17 }],
     ["v", { l: 0, r: 0, t: 58.05, b: 1.68 }, { t: 29.87, b: 29.87 }],
     ["v", { l: 3, r: 7, t: 20, b: 30 }, { t: 25, b: 25 }],
+    // Exact halves of a hundredth round upwards on the decimal value.
+    ["h", { l: 0, r: 2.01, t: 0, b: 0 }, { l: 1.01, r: 1.01 }],
+    ["h", { l: 0, r: 0.29, t: 0, b: 0 }, { l: 0.15, r: 0.15 }],
+    ["v", { l: 0, r: 0, t: 58.05, b: 1.3 }, { t: 29.68, b: 29.68 }],
+    ["v", { l: 0, r: 0, t: 5.35, b: 0 }, { t: 2.68, b: 2.68 }],
   ])("%s on %j gives %j", (axis, m, expected) => {
     expect(centredMargins(axis, m)).toEqual(expected);
   });

@@ -204,6 +204,19 @@ describe("font and weight", () => {
     expect(document.activeElement).toBe(document.getElementById("present"));
   });
 
+  it("names the weight it applies when the profile's weight is none of the three", () => {
+    settings.subW = 700;
+    settings.subFont = "atkinson";
+    view.refreshPresentation();
+    expect(field<HTMLSelectElement>("weight").selectedIndex).toBe(-1);
+    type("font", "source", "change");
+    // The empty list reads as no weight, which is drawn at 500; the flash says so.
+    expect(document.documentElement.style.getPropertyValue("--subw")).toBe("500");
+    expect(document.querySelector(".pmsg")!.textContent).toBe("Letra das legendas: Source Sans 3, médio");
+    expect(field("weight").value).toBe("500");
+    expect(storedProfile()).toMatchObject({ font: "source", weight: 500 });
+  });
+
   it("shows no weight for one outside the three, and Atkinson for an unknown font", () => {
     settings.subW = 700;
     settings.subFont = "comic" as never;

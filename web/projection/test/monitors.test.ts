@@ -108,19 +108,45 @@ describe("monitor queries through the host", () => {
     expect(bridge.calls.map((c) => c.command)).toEqual(["plugin:window|set_position"]);
   });
 
-  it("moves the main window onto a smaller monitor, centred, then focuses it", async () => {
-    bridge.answers.set("plugin:window|outer_size", () => ({ width: 1440, height: 900 }));
-    await m.moveMainWindowTo(mon("P", 1920, 0, 1280, 1024));
-    expect(bridge.calls.map((c) => [c.command, c.args])).toEqual([
-      ["plugin:window|outer_size", { label: "main" }],
-      ["plugin:window|set_position", { label: "main", value: { type: "Physical", x: 1952, y: 62 } }],
-      ["plugin:window|set_size", { label: "main", value: { type: "Physical", width: 1216, height: 900 } }],
+  // The host answers the whole frame for the outer size and sets the page area with the
+  // size; here the frame adds 2 px on each side and 60 px of title and menu bar.
+  const frame = (outer: { width: number; height: number }) => {
+    bridge.answers.set("plugin:window|outer_size", () => outer);
+    bridge.answers.set("plugin:window|inner_size", () => ({ width: outer.width - 4, height: outer.height - 62 }));
+  };
+  const placing = () =>
+    bridge.calls
+      .filter((c) => c.command === "plugin:window|set_position" || c.command === "plugin:window|set_size" || c.command === "plugin:window|set_focus")
+      .map((c) => [c.command, c.args]);
+
+  it.each([
+    ["shrinks the frame to fit a smaller monitor", mon("P", 1920, 0, 1280, 1024), { width: 1440, height: 900 }, { x: 1952, y: 62 }, { width: 1212, height: 838 }],
+    ["keeps the size of a frame that fits", mon("B", 1920), { width: 1444, height: 962 }, { x: 2158, y: 59 }, { width: 1440, height: 900 }],
+    ["caps a frame taller than 90 % of the monitor", mon("B", 1920), { width: 1444, height: 1010 }, { x: 2158, y: 54 }, { width: 1440, height: 910 }],
+  ])("%s, centres it, then focuses the window", async (_name, target, outer, position, inner) => {
+    frame(outer);
+    await m.moveMainWindowTo(target);
+    expect(placing()).toEqual([
+      ["plugin:window|set_position", { label: "main", value: { type: "Physical", ...position } }],
+      ["plugin:window|set_size", { label: "main", value: { type: "Physical", ...inner } }],
       ["plugin:window|set_focus", { label: "main" }],
     ]);
   });
 
+  it("keeps the window's size over any number of moves when it fits", async () => {
+    let outer = { width: 1444, height: 962 };
+    bridge.answers.set("plugin:window|outer_size", () => outer);
+    bridge.answers.set("plugin:window|inner_size", () => ({ width: outer.width - 4, height: outer.height - 62 }));
+    bridge.answers.set("plugin:window|set_size", (args) => {
+      const { width, height } = (args as { value: { width: number; height: number } }).value;
+      outer = { width: width + 4, height: height + 62 };
+    });
+    for (const target of [B, A, B, A]) await m.moveMainWindowTo(target);
+    expect(outer).toEqual({ width: 1444, height: 962 });
+  });
+
   it("ignores a failed focus after the move", async () => {
-    bridge.answers.set("plugin:window|outer_size", () => ({ width: 800, height: 600 }));
+    frame({ width: 800, height: 600 });
     bridge.answers.set("plugin:window|set_focus", () => {
       throw "sem foco";
     });

@@ -13,7 +13,7 @@ beforeAll(async () => {
       disconnect() {}
     },
   );
-  Object.defineProperty(document, "fonts", { value: { ready: Promise.resolve() }, configurable: true });
+  Object.defineProperty(document, "fonts", { value: Object.assign(new EventTarget(), { ready: Promise.resolve() }), configurable: true });
   bridge = installBridge("projection");
   await import("../projection-page");
 });

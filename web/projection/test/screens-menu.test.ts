@@ -43,7 +43,9 @@ async function start(monitors: MonitorInfo[], here: MonitorInfo | null, setup: (
   bridge.answers.set("plugin:window|available_monitors", () => env.monitors);
   bridge.answers.set("plugin:window|current_monitor", () => env.here);
   bridge.answers.set("plugin:window|get_all_windows", () => [...labels]);
-  bridge.answers.set("plugin:window|outer_size", () => ({ width: 1440, height: 900 }));
+  // The frame adds 2 px each side and 60 px of title and menu bar to the page's area.
+  bridge.answers.set("plugin:window|outer_size", () => ({ width: 1444, height: 962 }));
+  bridge.answers.set("plugin:window|inner_size", () => ({ width: 1440, height: 900 }));
   bridge.answers.set("plugin:webview|create_webview_window", (args) => {
     labels.push((args.options as { label: string }).label);
     return null;
@@ -198,7 +200,7 @@ describe("swap", () => {
     await env.sm.projSwap();
     const moves = env.bridge.calls.filter((c) => c.args.label === "main" && /set_position|set_size/.test(c.command)).map((c) => c.args.value);
     expect(moves).toEqual([
-      { type: "Physical", x: 2160, y: 90 },
+      { type: "Physical", x: 2158, y: 59 },
       { type: "Physical", width: 1440, height: 900 },
     ]);
     expect(created(env).at(-1)).toBe(0);

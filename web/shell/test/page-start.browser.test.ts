@@ -40,13 +40,14 @@ const rootBackground = (page: Page) => page.evaluate(() => getComputedStyle(docu
 const storedJson = (page: Page, key: string) => page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? "null"), key);
 
 describe("built head", () => {
-  it("loads the script, the shared module's preload and the two style sheets in order", () => {
+  it("loads the script, the preloads of the shared module and the fit measurement, and the two style sheets in order", () => {
     const html = readFileSync(join(DIST, "index.html"), "utf8");
     const tags = [...html.matchAll(/<(script|link)\b[^>]*>/g)].map((m) => m[0]);
     const main = builtAsset("main", ".js");
-    expect(tags.slice(-4)).toEqual([
+    expect(tags.slice(-5)).toEqual([
       `<script type="module" crossorigin src="${main}">`,
       `<link rel="modulepreload" crossorigin href="${builtAsset("testgrid", ".js")}">`,
+      `<link rel="modulepreload" crossorigin href="${builtAsset("fit-measure", ".js")}">`,
       `<link rel="stylesheet" crossorigin href="${builtAsset("testgrid", ".css")}">`,
       `<link rel="stylesheet" crossorigin href="${builtAsset("main", ".css")}">`,
     ]);
