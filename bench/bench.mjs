@@ -3,6 +3,7 @@
 // pointer drag on the preview shows on the projection window, the command round trip and
 // serving an asset. Runs on a private virtual display with two monitors.
 //   node bench/bench.mjs PROGRAM [RUNS] [MOVES]
+import { loadavg } from "node:os";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import {
@@ -128,12 +129,14 @@ try {
       ours.push(await programRun(display));
     }
   }
+  const loadBefore = loadavg()[0];
   const { drag, roundTrips, asset, assetLoads } = await inProgram(display);
+  const loadAfter = loadavg()[0];
 
   console.log(`${program}`);
   printPeer({ runs, ours, peer, peerName: CHROMIUM });
   console.log();
-  printLatency(drag, moves);
+  printLatency(drag, moves, [loadBefore, loadAfter]);
   console.log();
   printInPage({ roundTrips, asset, assetLoads, ROUND_TRIPS, ASSET_LOADS });
 } finally {

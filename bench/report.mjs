@@ -1,4 +1,5 @@
 // The tables `make bench` prints.
+import { cpus } from "node:os";
 import { ms, quantile, spread } from "./stats.mjs";
 
 const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
@@ -47,7 +48,7 @@ const STEPS = [
 ];
 
 /** The drag latency: each page's applied and next frame, the ratio, and where the projection's time goes. */
-export function printLatency({ records, sent, shown }, moves) {
+export function printLatency({ records, sent, shown }, moves, load) {
   const p = (key, q) => quantile(records.map((r) => r[key]), q);
   const pair = (a, b, q) => `${p(a, q).toFixed(1)} / ${p(b, q).toFixed(1)} ms`;
   console.log(
@@ -55,6 +56,8 @@ export function printLatency({ records, sent, shown }, moves) {
       `${sent} payloads sent, ${shown} applied by the projection page, ${records.length} matched`,
   );
   console.log("times from the pointer event, on one clock; next frame = the first animation frame after applying");
+  // The tail follows the machine's other work: every hop between processes can wait for a core.
+  console.log(`machine load (1-minute average) before / after the drag: ${load.map((l) => l.toFixed(1)).join(" / ")} on ${cpus().length} cores`);
   const w = [40, 22];
   console.log(`${cell("pointer move →", w[0])}${cell("p50", w[1])}p95`);
   for (const [label, applied, frame] of [
