@@ -35,6 +35,9 @@ struct SingleInstanceOptions {
 // The single-instance service. Its start decides: when an instance already runs, this
 // launch hands its arguments and folder over and ends with exit code 0; otherwise it
 // listens for further launches and calls the callback for each, on the main thread.
+// Both ends talk only to a process of the same user: the running instance drops any other
+// connection unanswered, and a launch that finds the name held by another user hands
+// nothing over and fails its start, as it does when no acknowledgement comes.
 class SingleInstance final : public Plugin {
 public:
     using Callback = std::function<void(const AppHandle&, std::vector<std::string> args, std::string cwd)>;
@@ -63,7 +66,7 @@ private:
 
 namespace detail {
 
-enum class HandOver { Delivered, NoInstance, Failed };
+enum class HandOver { Delivered, NoInstance, Failed, ForeignPeer };
 
 // Connects to a running instance and hands the frame over; Delivered once the instance
 // acknowledged it.
