@@ -14,6 +14,7 @@
 
 #include "framework/peer_user.h"
 #include "framework/private_folder.h"
+#include "launch_activation.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -89,6 +90,12 @@ std::vector<std::string> launchArguments() {
     return args;
 }
 
+std::optional<std::string> environmentText(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return std::nullopt;
+    return std::string(value);
+}
+
 void endProcessNow(int code) {
     std::fflush(nullptr);
     std::_Exit(code);
@@ -140,6 +147,10 @@ HandOver handOverToInstance(const std::string& serverName, const std::string& fr
 SingleInstance::SingleInstance(Callback callback, SingleInstanceOptions options)
     : m_callback(std::move(callback)), m_options(std::move(options)) {
     if (!m_options.exitProcess) m_options.exitProcess = endProcessNow;
+    // Read now: the service is made before the application object, whose X11 layer takes
+    // DESKTOP_STARTUP_ID out of the environment.
+    if (!m_options.startupId) m_options.startupId = environmentText("DESKTOP_STARTUP_ID");
+    if (!m_options.activationToken) m_options.activationToken = environmentText("XDG_ACTIVATION_TOKEN");
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -154,6 +165,8 @@ Result<void> SingleInstance::start(const AppHandle& app) {
     InstanceMessage message;
     message.args = m_options.args ? *m_options.args : launchArguments();
     message.cwd = m_options.cwd ? *m_options.cwd : QDir::currentPath().toStdString();
+    message.startupId = m_options.startupId;
+    message.activationToken = m_options.activationToken;
     auto frame = encodeInstanceMessage(message);
     if (!frame) return error("single instance: " + frame.error());
 
@@ -248,6 +261,7 @@ void SingleInstance::serve(QLocalSocket* socket) {
 }
 
 void SingleInstance::deliver(const InstanceMessage& message) {
+    const detail::ActivationGrant grant({message.startupId, message.activationToken});
     // A failing callback must not take the running instance down with it.
     try {
         m_callback(m_app, message.args, message.cwd);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/qt/launch_activation.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -193,6 +195,36 @@ TEST_F(SingleInstanceTest, furtherLaunchHandsItsArgumentsAndFolderOverAndEndsWit
     EXPECT_EQ(m_launches[0].args, (Texts{"/opt/prog", "ópera.srt", "--flag"}));
     EXPECT_EQ(m_launches[0].cwd, "/launch/folder");
     EXPECT_EQ(m_launches[0].thread, std::this_thread::get_id()) << "the callback must run on the main thread";
+}
+
+TEST_F(SingleInstanceTest, launchsStartupIdAndTokenAreGrantedWhileItsCallbackRuns) {
+    std::vector<fw::detail::LaunchActivation> granted;
+    const auto primary = startPrimary([&] {
+        const auto* current = fw::detail::ActivationGrant::current();
+        granted.push_back(current ? *current : fw::detail::LaunchActivation{"(none)", "(none)"});
+    });
+    const auto launchWith = [&](std::optional<std::string> id, std::optional<std::string> token) {
+        std::atomic<bool> finished{false};
+        std::thread launch([&] {
+            auto o = options({"/opt/prog"}, "/");
+            o.startupId = id;
+            o.activationToken = token;
+            fw::SingleInstance second([](const fw::AppHandle&, Texts, std::string) {}, std::move(o));
+            EXPECT_TRUE(second.start(fw::AppHandle{}).ok());
+            finished = true;
+        });
+        EXPECT_TRUE(serveUntil([&] { return finished.load(); }));
+        launch.join();
+    };
+    launchWith("launcher-7_TIME4242", "token-1");
+    launchWith(std::nullopt, std::nullopt);
+    ASSERT_TRUE(serveUntil([&] { return granted.size() == 2; }));
+
+    EXPECT_EQ(granted[0].startupId, "launcher-7_TIME4242");
+    EXPECT_EQ(granted[0].activationToken, "token-1");
+    EXPECT_EQ(granted[1].startupId, std::nullopt) << "a launch without one must not reuse an earlier id";
+    EXPECT_EQ(granted[1].activationToken, std::nullopt);
+    EXPECT_EQ(fw::detail::ActivationGrant::current(), nullptr) << "the grant outlived the callback";
 }
 
 TEST_F(SingleInstanceTest, socketIsReachableByItsUserOnly) {
