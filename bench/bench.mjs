@@ -1,7 +1,11 @@
-// Prints the program's performance figures: start-up, command round trip, asset serving and
-// memory with both windows open. Runs on a private virtual display with two monitors.
-//   node bench/bench.mjs PROGRAM [RUNS]
-import { resolve } from "node:path";
+// Prints the program's performance figures beside those of Debian's Chromium on the same built
+// pages (start-up and memory, the same number of runs of each, alternated), how soon a real
+// pointer drag on the preview shows on the projection window, the command round trip and
+// serving an asset. Runs on a private virtual display with two monitors.
+//   node bench/bench.mjs PROGRAM [RUNS] [MOVES]
+import { loadavg } from "node:os";
+import { dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import {
   ensureProjection,
   launchProgram,
@@ -9,17 +13,27 @@ import {
   startDisplay,
   visibleWindows,
   waitFor,
+  waitForVisibleWindow,
 } from "../tests/e2e/lib/index.mjs";
+import { dragLatency, waitForSamePicture } from "./latency.mjs";
 import { treeMemory } from "./memory.mjs";
-import { ms, quantile, spread } from "./stats.mjs";
+import { CHROMIUM, chromiumRun, loadEndEpoch } from "./peer.mjs";
+import { printLatency, printPeer, printInPage } from "./report.mjs";
+import { serveFolder } from "./static-server.mjs";
 
 const program = resolve(process.argv[2] ?? "build/src/vadrel-pralvedor");
 const runs = Number(process.argv[3] ?? 7);
+const moves = Number(process.argv[4] ?? 200);
+const dist = resolve(dirname(fileURLToPath(import.meta.url)), "../dist");
 const ROUND_TRIPS = 1_000;
 const ASSET_LOADS = 500;
+const SETTLE_MS = 2_000;
 
-/** Milliseconds from launch until main is visible, and until its first page has loaded. */
-async function startUp(display) {
+/**
+ * One start of the program: launch → main shown, → first page loaded, and the memory of the
+ * whole process tree once both pages are open and have settled.
+ */
+async function programRun(display) {
   const run = await launchProgram({ display: display.display, executable: program });
   try {
     let shown;
@@ -28,14 +42,13 @@ async function startUp(display) {
       else if (performance.now() - run.startedAt > 30_000) throw new Error("main was not shown within 30 s");
       else await sleep(5);
     }
-    const page = await run.connect("/index.html");
+    const page = await run.connect("/index.html", { timeout: 30_000 });
     try {
-      // The navigation entry's load end, on the page's clock, as wall-clock time.
-      const loadedAtEpoch = await waitFor("the first page load", () => page.evaluate(`(() => {
-        const [nav] = performance.getEntriesByType("navigation");
-        return nav && nav.loadEventEnd > 0 ? performance.timeOrigin + nav.loadEventEnd : 0;
-      })()`), { timeout: 30_000 });
-      return { shown, loaded: loadedAtEpoch - run.startedAtEpoch };
+      const loaded = (await loadEndEpoch(page)) - run.startedAtEpoch;
+      await ensureProjection(page);
+      (await run.connect("/projection.html")).close();
+      await sleep(SETTLE_MS);
+      return { shown, loaded, memory: treeMemory(run.pid) };
     } finally {
       page.close();
     }
@@ -59,37 +72,41 @@ function timeInPage(page, count, body, { warmUp = 50 } = {}) {
   })()`, { timeout: 120_000 });
 }
 
-async function inPageAndMemory(display) {
+const XHR_INDEX = `await new Promise((resolve, reject) => {
+  const request = new XMLHttpRequest();
+  request.open("GET", "/index.html");
+  request.onload = () => resolve({ status: request.status, bytes: request.responseText.length });
+  request.onerror = () => reject(new Error("the request failed"));
+  request.send();
+})`;
+
+/** The drag on the configuration screen, then the command round trip and asset serving. */
+async function inProgram(display) {
   const run = await launchProgram({ display: display.display, executable: program });
   try {
-    const page = await run.connect("/index.html", { timeout: 30_000 });
+    const mainWindow = await waitForVisibleWindow(display.x, { pid: run.pid, timeout: 30_000 });
+    const main = await run.connect("/index.html", { timeout: 30_000 });
     try {
-      await ensureProjection(page);
+      await waitFor("the configuration screen", () => main.evaluate(`!!document.querySelector("#present.config .pconf")`), {
+        timeout: 30_000,
+      });
+      await ensureProjection(main);
       const projection = await run.connect("/projection.html");
-      projection.close();
-      // Let both pages finish their start-up before measuring.
-      await sleep(2_000);
-      const memory = treeMemory(run.pid);
-
-      const roundTrips = await timeInPage(page, ROUND_TRIPS, `await window.__FW_IPC__.invoke("portable_data_dir");`);
-      const asset = await page.evaluate(`new Promise((resolve, reject) => {
-        const request = new XMLHttpRequest();
-        request.open("GET", "/index.html");
-        request.onload = () => resolve({ status: request.status, bytes: request.responseText.length });
-        request.onerror = () => reject(new Error("the request failed"));
-        request.send();
-      })`);
+      let drag;
+      try {
+        await waitForSamePicture(main, projection);
+        await sleep(SETTLE_MS);
+        drag = await dragLatency({ x: display.x, main, projection, mainWindow, moves });
+      } finally {
+        projection.close();
+      }
+      const roundTrips = await timeInPage(main, ROUND_TRIPS, `await window.__FW_IPC__.invoke("portable_data_dir");`);
+      const asset = await main.evaluate(`(async () => ${XHR_INDEX})()`);
       if (asset.status !== 200) throw new Error(`/index.html answered ${asset.status}`);
-      const assetLoads = await timeInPage(page, ASSET_LOADS, `await new Promise((resolve, reject) => {
-        const request = new XMLHttpRequest();
-        request.open("GET", "/index.html");
-        request.onload = resolve;
-        request.onerror = () => reject(new Error("the request failed"));
-        request.send();
-      });`);
-      return { roundTrips, asset, assetLoads, memory };
+      const assetLoads = await timeInPage(main, ASSET_LOADS, `${XHR_INDEX};`);
+      return { drag, roundTrips, asset, assetLoads };
     } finally {
-      page.close();
+      main.close();
     }
   } finally {
     await run.stop();
@@ -97,33 +114,32 @@ async function inPageAndMemory(display) {
 }
 
 const display = await startDisplay();
+const server = await serveFolder(dist);
 try {
-  const shown = [];
-  const loaded = [];
+  const ours = [];
+  const peer = [];
+  // Alternated, and each side goes first in half of the pairs, so that a busy spell of the
+  // machine falls on both.
   for (let i = 0; i < runs; i++) {
-    const one = await startUp(display);
-    shown.push(one.shown);
-    loaded.push(one.loaded);
+    if (i % 2 === 0) {
+      ours.push(await programRun(display));
+      peer.push(await chromiumRun({ display: display.display, origin: server.origin, settle: SETTLE_MS }));
+    } else {
+      peer.push(await chromiumRun({ display: display.display, origin: server.origin, settle: SETTLE_MS }));
+      ours.push(await programRun(display));
+    }
   }
-  const { roundTrips, asset, assetLoads, memory } = await inPageAndMemory(display);
+  const loadBefore = loadavg()[0];
+  const { drag, roundTrips, asset, assetLoads } = await inProgram(display);
+  const loadAfter = loadavg()[0];
 
-  const line = (label, text) => console.log(`${label.padEnd(34)}${text}`);
-  const range = (samples) => {
-    const { min, median, max } = spread(samples);
-    return `min ${ms(min)}  median ${ms(median)}  max ${ms(max)}`;
-  };
-  // The page's clock moves in steps of 0.1 ms, so the mean (exact over many calls) is shown too.
-  const mean = (samples) => samples.reduce((sum, value) => sum + value, 0) / samples.length;
-  const tail = (samples) =>
-    `median ${ms(quantile(samples, 0.5))}  p95 ${ms(quantile(samples, 0.95))}  mean ${ms(mean(samples))}`;
-  const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
-
-  console.log(`${program}: ${runs} start-ups on Xvfb, software rendering, DevTools on, fresh home each run`);
-  line("launch → main window shown", range(shown));
-  line("launch → first page loaded", range(loaded));
-  line("host command round trip", `${tail(roundTrips)}  (${ROUND_TRIPS} × portable_data_dir)`);
-  line("serving one asset", `${tail(assetLoads)}  (${ASSET_LOADS} × XHR /index.html, ${asset.bytes} bytes)`);
-  line("memory, both windows open", `RSS ${mib(memory.rssKiB)}  PSS ${mib(memory.pssKiB)}  (${memory.processes} processes)`);
+  console.log(`${program}`);
+  printPeer({ runs, ours, peer, peerName: CHROMIUM });
+  console.log();
+  printLatency(drag, moves, [loadBefore, loadAfter]);
+  console.log();
+  printInPage({ roundTrips, asset, assetLoads, ROUND_TRIPS, ASSET_LOADS });
 } finally {
+  await server.close();
   await display.stop();
 }

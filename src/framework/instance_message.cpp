@@ -4,10 +4,27 @@
 
 namespace fw {
 
+namespace {
+
+// Startup ids and tokens end up inside window-system messages: no line breaks, no NULs.
+bool isActivationText(std::string_view text) {
+    if (text.empty()) return false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 Result<std::string> encodeInstanceMessage(const InstanceMessage& message) {
     Json body = Json::object();
     body["args"] = message.args;
     body["cwd"] = message.cwd;
+    if (message.startupId && isActivationText(*message.startupId)) body["startupId"] = *message.startupId;
+    if (message.activationToken && isActivationText(*message.activationToken))
+        body["activationToken"] = *message.activationToken;
     // Arguments that are not valid UTF-8 travel with the bad bytes replaced rather than
     // failing the whole hand-over.
     const std::string text = body.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -26,13 +43,30 @@ Result<std::string> encodeInstanceMessage(const InstanceMessage& message) {
 Result<InstanceMessage> decodeInstanceMessageBody(std::string_view body) {
     const Json json = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
     if (json.is_discarded()) return error("not JSON");
-    if (!json.is_object() || json.size() != 2) return error("not an object with args and cwd");
+    if (!json.is_object()) return error("not an object with args and cwd");
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const std::string& key = it.key();
+        if (key != "args" && key != "cwd" && key != "startupId" && key != "activationToken")
+            return error("unknown member " + key);
+    }
 
     const auto args = json.find("args");
     const auto cwd = json.find("cwd");
     if (args == json.end() || cwd == json.end()) return error("args or cwd missing");
     if (!args->is_array() || args->empty()) return error("args is not a non-empty array");
     if (!cwd->is_string()) return error("cwd is not a text");
+
+    const auto activationText = [&](const char* key) -> Result<std::optional<std::string>> {
+        const auto member = json.find(key);
+        if (member == json.end()) return std::optional<std::string>{};
+        if (!member->is_string() || !isActivationText(member->get_ref<const std::string&>()))
+            return error(std::string(key) + " is not a non-empty text without control characters");
+        return std::optional<std::string>{member->get<std::string>()};
+    };
+    auto startupId = activationText("startupId");
+    if (!startupId) return error(startupId.error());
+    auto activationToken = activationText("activationToken");
+    if (!activationToken) return error(activationToken.error());
 
     InstanceMessage message;
     message.args.reserve(args->size());
@@ -41,6 +75,8 @@ Result<InstanceMessage> decodeInstanceMessageBody(std::string_view body) {
         message.args.push_back(arg.get<std::string>());
     }
     message.cwd = cwd->get<std::string>();
+    message.startupId = std::move(startupId.value());
+    message.activationToken = std::move(activationToken.value());
     return message;
 }
 

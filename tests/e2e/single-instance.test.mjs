@@ -11,6 +11,7 @@ import {
   invokeOk,
   launchProgram,
   runTool,
+  startProcess,
   startDisplay,
   visibleWindows,
   waitFor,
@@ -30,12 +31,12 @@ describe("single instance", { timeout: 180_000 }, () => {
   let socketPath;
 
   // Starts a further launch that finds the running program (same user runtime folder).
-  const launchAgain = (args) =>
+  const launchAgain = (args, env = {}) =>
     launchProgram({
       display: display.display,
       args,
       devtools: false,
-      env: { XDG_RUNTIME_DIR: join(program.home, ".runtime") },
+      env: { XDG_RUNTIME_DIR: join(program.home, ".runtime"), ...env },
     });
 
   const launchAndWait = async (args) => {
@@ -51,6 +52,8 @@ describe("single instance", { timeout: 180_000 }, () => {
   };
 
   const openFilesEvents = () => page.evaluate("window.__openFilesEvents.length");
+  const activeWindow = async () =>
+    Number((await runTool("xdotool", ["getactivewindow"], { display: display.display })).trim());
 
   before(async () => {
     display = await startDisplay();
@@ -132,9 +135,76 @@ describe("single instance", { timeout: 180_000 }, () => {
     await launchAndWait([]);
     await waitFor("main restored", async () => display.x.isViewable(windowId), { timeout: 5_000 });
     assert.equal((await display.x.netWmState(windowId)).includes("HIDDEN"), false);
-    const active = async () =>
-      Number((await runTool("xdotool", ["getactivewindow"], { display: display.display })).trim());
-    await waitFor("main focused", async () => (await active()) === windowId, { timeout: 5_000 });
+    await waitFor("main focused", async () => (await activeWindow()) === windowId, { timeout: 5_000 });
+  });
+
+  // Openbox weighs its own record of user input, not the request's time stamp, so it lets
+  // the raise through either way; window managers that weigh the time stamp (KWin, Mutter,
+  // xfwm4) compare it, and the window's user time, with the other window's user time.
+  it("takes the focus from another program's window as of the user action that started the launch", async () => {
+    const x = (tool, args) => runTool(tool, args, { display: display.display });
+    const xev = (args) => startProcess("xev", args, { env: { ...process.env, DISPLAY: display.display } });
+    // Another program, which the user is typing into; xev prints the X server time of every
+    // key press and property change on its window.
+    const other = xev(["-name", "another program", "-event", "keyboard", "-event", "property"]);
+    // The launcher's side: startup notification messages go to the root window.
+    const launcher = xev(["-root", "-event", "property"]);
+    const lastTime = (kind) => {
+      const times = [...other.stdout().matchAll(new RegExp(`^${kind} event,[^]*?time (\\d+)`, "gm"))];
+      return times.length ? Number(times.at(-1)[1]) : undefined;
+    };
+    const userTime = async () => {
+      // The toolkit keeps the user time on a window of its own, named on the top-level one.
+      const named = /window id # (0x[0-9a-f]+)/.exec(await x("xprop", ["-id", String(windowId), "_NET_WM_USER_TIME_WINDOW"]));
+      const holder = named ? named[1] : String(windowId);
+      const value = /= (\d+)/.exec(await x("xprop", ["-id", holder, "_NET_WM_USER_TIME"]));
+      return value ? Number(value[1]) : undefined;
+    };
+    try {
+      let otherId;
+      await waitFor("the other program's window", async () => {
+        [otherId] = await display.x.search({ name: "^another program$", onlyVisible: true });
+        return otherId !== undefined;
+      });
+      await x("xdotool", ["windowactivate", "--sync", String(otherId)]);
+      await waitFor("the other program focused", async () => (await activeWindow()) === otherId);
+
+      await x("xdotool", ["key", "a"]);
+      let typed;
+      await waitFor("the key press to reach the other program", async () => (typed = lastTime("KeyPress")) !== undefined);
+      // What every toolkit does on input: the window's user time is that key press.
+      await x("xprop", ["-id", String(otherId), "-f", "_NET_WM_USER_TIME", "32c", "-set", "_NET_WM_USER_TIME", String(typed)]);
+
+      // Later the user starts the program again from a launcher, which puts the time of that
+      // click in the launch's startup id. A property change reads the server's clock.
+      let clicked;
+      await waitFor("a server time past the key press", async () => {
+        await x("xprop", ["-id", String(otherId), "-f", "_VADREL_CLOCK", "8s", "-set", "_VADREL_CLOCK", "tick"]);
+        clicked = lastTime("PropertyNotify");
+        return clicked !== undefined && clicked > typed;
+      });
+      assert.doesNotMatch(launcher.stdout(), /_NET_STARTUP_INFO_BEGIN/);
+      const further = await launchAgain([], { DESKTOP_STARTUP_ID: `e2e-launcher-${process.pid}-0_TIME${clicked}` });
+      try {
+        const { code } = await further.waitExit(HAND_OVER_LIMIT_MS);
+        assert.equal(code, 0, further.stderr());
+      } finally {
+        await further.reap();
+      }
+
+      await waitFor("main focused over the other program", async () => (await activeWindow()) === windowId, {
+        timeout: 5_000,
+      });
+      await waitFor("main's user time to be the launch's", async () => (await userTime()) === clicked, {
+        timeout: 5_000,
+      });
+      await waitFor("the launch's startup notification completed", async () =>
+        /ClientMessage event[^]*?_NET_STARTUP_INFO_BEGIN/.test(launcher.stdout()),
+      { timeout: 5_000 });
+    } finally {
+      await other.stop();
+      await launcher.stop();
+    }
   });
 
   it("keeps running after malformed messages on its socket", async () => {

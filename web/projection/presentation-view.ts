@@ -124,6 +124,11 @@ function draw(v: PresentationState): void {
   els.el.classList.toggle("config", v.config);
 
   const html = blackShown || !v.config ? "" : screenHtml(selectedSample());
+  // The payload leaves before the preview is styled and measured: the projection page then
+  // works on it while this page lays out, and the font is read while the style is clean.
+  const output = projectionOutput();
+  if (output) output.send(buildPayload(screen, { html, black: blackShown }, subtitleFontNow(), output.name));
+
   // Screen HTML is built from escaped text by the markup module. Rewriting the same text
   // would only cost a new layout of the lines at every pointer step.
   if (html !== v.html) {
@@ -138,9 +143,6 @@ function draw(v: PresentationState): void {
   a.right = `${screen.area.r}%`;
   a.top = `${screen.area.t}%`;
   a.bottom = `${screen.area.b}%`;
-
-  const output = projectionOutput();
-  if (output) output.send(buildPayload(screen, { html, black: blackShown }, subtitleFontNow(), output.name));
 
   els.gridBox.classList.toggle("off", !screen.test);
   const percent = Math.round(screen.grid * 100);

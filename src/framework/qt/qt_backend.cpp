@@ -12,6 +12,7 @@
 #include "app_window.h"
 #include "framework/command.h"
 #include "framework/exec_trial.h"
+#include "launch_activation.h"
 #include "origin.h"
 #include "scheme_handler.h"
 #include "ui_thread.h"
@@ -172,8 +173,7 @@ Result<void> QtBackend::setFocus(std::string_view label) {
     return settle(runOnUi([&]() -> Result<void> {
         auto* w = find(label);
         if (!w) return noWindow(label);
-        w->raise();
-        w->activateWindow();
+        raiseAndFocus(*w);
         return {};
     }));
 }

@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <exception>
 
+#include "framework/peer_user.h"
+#include "framework/private_folder.h"
+#include "launch_activation.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -42,22 +46,41 @@ struct Endpoint {
     QString lockPath;
 };
 
-Endpoint endpointFor(const SingleInstanceOptions& options) {
+#ifndef _WIN32
+// The folder for the socket and the lock. The per-user runtime folder is the user's alone,
+// so nobody else can put a socket of our name in its way; without one, a folder of our own
+// in the cache folder that is just as private. Not the toolkit's fallback in the shared
+// temporary folder, which anyone may have made first.
+Result<std::string> instanceFolder(const std::string& runtimeDir, const std::string& cacheDir,
+                                   const std::string& appId) {
+    if (QDir::isAbsolutePath(QString::fromStdString(runtimeDir)) && checkPrivateFolder(runtimeDir))
+        return runtimeDir;
+    if (!QDir::isAbsolutePath(QString::fromStdString(cacheDir)))
+        return error("single instance: no runtime or cache folder for the socket");
+    const std::string own = cacheDir + '/' + appId;
+    if (auto made = ensurePrivateFolder(own); !made) return error("single instance: " + made.error());
+    return own;
+}
+#endif
+
+Result<Endpoint> endpointFor(const SingleInstanceOptions& options) {
     if (options.serverName) {
         const QString name = QString::fromStdString(*options.serverName);
-        if (QDir::isAbsolutePath(name)) return {name, name + ".lock"};
-        return {name, QDir::tempPath() + '/' + name + ".lock"};
+        if (QDir::isAbsolutePath(name)) return Endpoint{name, name + ".lock"};
+        return Endpoint{name, QDir::tempPath() + '/' + name + ".lock"};
     }
     const QString base = QString::fromStdString(options.appId) + '-' + userId();
 #ifdef _WIN32
     // The pipe carries the user in its name; the lock lives in the user's own temp folder.
-    return {base, QDir::tempPath() + '/' + base + ".lock"};
+    return Endpoint{base, QDir::tempPath() + '/' + base + ".lock"};
 #else
-    // The per-user runtime folder is the user's alone, so nobody else can put a socket of
-    // that name in our way.
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    return {dir + '/' + base + ".sock", dir + '/' + base + ".lock"};
+    const auto folder =
+        instanceFolder(qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString(),
+                       QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString(),
+                       options.appId);
+    if (!folder) return error(folder.error());
+    const QString dir = QString::fromStdString(folder.value());
+    return Endpoint{dir + '/' + base + ".sock", dir + '/' + base + ".lock"};
 #endif
 }
 
@@ -65,6 +88,12 @@ std::vector<std::string> launchArguments() {
     std::vector<std::string> args;
     for (const QString& arg : QCoreApplication::arguments()) args.push_back(arg.toStdString());
     return args;
+}
+
+std::optional<std::string> environmentText(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return std::nullopt;
+    return std::string(value);
 }
 
 void endProcessNow(int code) {
@@ -86,6 +115,14 @@ HandOver handOverToInstance(const std::string& serverName, const std::string& fr
             return HandOver::NoInstance;
         return HandOver::Failed;
     }
+
+#ifndef _WIN32
+    // Whoever listens there gets this launch's arguments and folder: only this user may.
+    if (!peerIsThisUser(static_cast<int>(socket.socketDescriptor()))) {
+        socket.abort();
+        return HandOver::ForeignPeer;
+    }
+#endif
 
 #ifdef _WIN32
     // The running instance may then bring its window to the foreground.
@@ -110,19 +147,26 @@ HandOver handOverToInstance(const std::string& serverName, const std::string& fr
 SingleInstance::SingleInstance(Callback callback, SingleInstanceOptions options)
     : m_callback(std::move(callback)), m_options(std::move(options)) {
     if (!m_options.exitProcess) m_options.exitProcess = endProcessNow;
+    // Read now: the service is made before the application object, whose X11 layer takes
+    // DESKTOP_STARTUP_ID out of the environment.
+    if (!m_options.startupId) m_options.startupId = environmentText("DESKTOP_STARTUP_ID");
+    if (!m_options.activationToken) m_options.activationToken = environmentText("XDG_ACTIVATION_TOKEN");
 }
 
 SingleInstance::~SingleInstance() = default;
 
 Result<void> SingleInstance::start(const AppHandle& app) {
     // Worked out here, once the application object exists, not at registration.
-    const Endpoint endpoint = endpointFor(m_options);
-    m_serverName = endpoint.serverName.toStdString();
-    m_lockPath = endpoint.lockPath.toStdString();
+    auto endpoint = endpointFor(m_options);
+    if (!endpoint) return error(endpoint.error());
+    m_serverName = endpoint->serverName.toStdString();
+    m_lockPath = endpoint->lockPath.toStdString();
     m_app = app;
     InstanceMessage message;
     message.args = m_options.args ? *m_options.args : launchArguments();
     message.cwd = m_options.cwd ? *m_options.cwd : QDir::currentPath().toStdString();
+    message.startupId = m_options.startupId;
+    message.activationToken = m_options.activationToken;
     auto frame = encodeInstanceMessage(message);
     if (!frame) return error("single instance: " + frame.error());
 
@@ -137,6 +181,9 @@ Result<void> SingleInstance::start(const AppHandle& app) {
         }
         if (result == detail::HandOver::Failed)
             return Result<void>{error("single instance: the running instance did not take this launch's arguments")};
+        if (result == detail::HandOver::ForeignPeer)
+            return Result<void>{error("single instance: " + m_serverName +
+                                      " is held by another user; this launch's arguments are not handed over")};
         return std::nullopt;
     };
 
@@ -168,6 +215,14 @@ void SingleInstance::acceptConnections() {
 }
 
 void SingleInstance::serve(QLocalSocket* socket) {
+#ifndef _WIN32
+    if (!peerIsThisUser(static_cast<int>(socket->socketDescriptor()))) {
+        std::fprintf(stderr, "single instance: dropped a connection from another user\n");
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+#endif
     socket->setReadBufferSize(kReadChunkBytes);
     auto reader = std::make_shared<InstanceMessageReader>();
 
@@ -206,6 +261,7 @@ void SingleInstance::serve(QLocalSocket* socket) {
 }
 
 void SingleInstance::deliver(const InstanceMessage& message) {
+    const detail::ActivationGrant grant({message.startupId, message.activationToken});
     // A failing callback must not take the running instance down with it.
     try {
         m_callback(m_app, message.args, message.cwd);

@@ -25,6 +25,11 @@ struct SingleInstanceOptions {
     // application object's arguments and the current folder.
     std::optional<std::vector<std::string>> args;
     std::optional<std::string> cwd;
+    // What this launch's launcher gave it to let the program take the foreground; by default
+    // DESKTOP_STARTUP_ID and XDG_ACTIVATION_TOKEN as they were when the service was made,
+    // before the toolkit takes the first out of the environment.
+    std::optional<std::string> startupId;
+    std::optional<std::string> activationToken;
     // Ends a further launch once it has handed over; by default the process ends at once.
     std::function<void(int code)> exitProcess;
     int connectTimeoutMs = 2000;
@@ -33,8 +38,13 @@ struct SingleInstanceOptions {
 };
 
 // The single-instance service. Its start decides: when an instance already runs, this
-// launch hands its arguments and folder over and ends with exit code 0; otherwise it
-// listens for further launches and calls the callback for each, on the main thread.
+// launch hands its arguments, folder, startup id and activation token over and ends with
+// exit code 0; otherwise it listens for further launches and calls the callback for each,
+// on the main thread, while that launch's right to the foreground is granted to the window
+// focus requests (see launch_activation.h).
+// Both ends talk only to a process of the same user: the running instance drops any other
+// connection unanswered, and a launch that finds the name held by another user hands
+// nothing over and fails its start, as it does when no acknowledgement comes.
 class SingleInstance final : public Plugin {
 public:
     using Callback = std::function<void(const AppHandle&, std::vector<std::string> args, std::string cwd)>;
@@ -63,7 +73,7 @@ private:
 
 namespace detail {
 
-enum class HandOver { Delivered, NoInstance, Failed };
+enum class HandOver { Delivered, NoInstance, Failed, ForeignPeer };
 
 // Connects to a running instance and hands the frame over; Delivered once the instance
 // acknowledged it.

@@ -37,7 +37,20 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, RoundTrip,
     ::testing::Values(InstanceMessage{{"/usr/bin/vadrel-pralvedor"}, "/home/ana"},
                       InstanceMessage{{"C:\\Programas\\vadrel.exe", "legendas ópera.srt", "--x", ""}, "C:\\Users\\Zé"},
-                      InstanceMessage{{"prog", "quote\" back\\slash", "line\nfeed", "\t"}, ""}));
+                      InstanceMessage{{"prog", "quote\" back\\slash", "line\nfeed", "\t"}, ""},
+                      InstanceMessage{{"prog"}, "/", "launcher-42-host-prog-0_TIME1234567", std::nullopt},
+                      InstanceMessage{{"prog"}, "/", std::nullopt, "b2c8e1f0-token"},
+                      InstanceMessage{{"prog", "a.srt"}, "/", "id with space_TIME1", "token \"quoted\""}));
+
+TEST(InstanceMessageEncode, startupIdOrTokenThatCannotBeUsedIsLeftOutNotFatal) {
+    for (const std::string& bad : {std::string(), std::string("two\nlines"), std::string("nul\0inside", 10)}) {
+        const auto frame = fw::encodeInstanceMessage({{"prog", "a.srt"}, "/", bad, bad});
+        ASSERT_TRUE(frame.ok()) << frame.error();
+        InstanceMessageReader reader;
+        ASSERT_EQ(reader.feed(frame.value()), Status::Complete);
+        EXPECT_EQ(reader.message(), (InstanceMessage{{"prog", "a.srt"}, "/"}));
+    }
+}
 
 TEST(InstanceMessageEncode, invalidUtf8InAnArgumentIsReplacedNotFatal) {
     const auto frame = fw::encodeInstanceMessage({{"prog", "caf\xE9.srt"}, "/"});
@@ -103,6 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBody{"cwdNumber", R"({"args":["prog"],"cwd":5})"},
                       BadBody{"cwdMissing", R"({"args":["prog"]})"}, BadBody{"argsMissing", R"({"cwd":"/"})"},
                       BadBody{"extraMember", R"({"args":["prog"],"cwd":"/","run":"rm"})"},
+                      BadBody{"extraMemberBesideStartupId", R"({"args":["prog"],"cwd":"/","startupId":"x","run":"rm"})"},
+                      BadBody{"startupIdNumber", R"({"args":["prog"],"cwd":"/","startupId":5})"},
+                      BadBody{"startupIdNull", R"({"args":["prog"],"cwd":"/","startupId":null})"},
+                      BadBody{"startupIdEmpty", R"({"args":["prog"],"cwd":"/","startupId":""})"},
+                      BadBody{"startupIdLineFeed", R"({"args":["prog"],"cwd":"/","startupId":"a\nb"})"},
+                      BadBody{"startupIdNul", R"({"args":["prog"],"cwd":"/","startupId":"a\u0000b"})"},
+                      BadBody{"activationTokenArray", R"({"args":["prog"],"cwd":"/","activationToken":["t"]})"},
+                      BadBody{"activationTokenEmpty", R"({"args":["prog"],"cwd":"/","activationToken":""})"},
+                      BadBody{"activationTokenDelete", R"({"args":["prog"],"cwd":"/","activationToken":"\u007f"})"},
+                      BadBody{"startupIdWithoutArgs", R"({"cwd":"/","startupId":"x"})"},
                       BadBody{"invalidUtf8", "{\"args\":[\"\xFF\"],\"cwd\":\"/\"}"},
                       BadBody{"trailingGarbage", R"({"args":["prog"],"cwd":"/"} {})"},
                       BadBody{"deepNesting", std::string(100000, '[') + std::string(100000, ']')}),

@@ -187,6 +187,23 @@ describe("configuration mode", () => {
     expect($(".parea").style.left).toBe("7%");
   });
 
+  it("sends the payload before it styles the preview, so that the projector starts first", () => {
+    const styledAtSend: string[] = [];
+    const record = output.send;
+    output.send = (payload) => {
+      styledAtSend.push($(".pscr").style.getPropertyValue("--al"));
+      record(payload);
+    };
+    try {
+      view.updateScreenState({ area: { l: 8 } });
+    } finally {
+      output.send = record;
+    }
+    expect(output.sent.at(-1)!.area.l).toBe(8);
+    expect(styledAtSend).toEqual(["7%"]);
+    expect($(".pscr").style.getPropertyValue("--al")).toBe("8%");
+  });
+
   it("keeps the panel built once and stays open when leaving is refused", async () => {
     beforeConfigClose.mockClear();
     await view.setConfigMode(false);

@@ -259,6 +259,20 @@ describe("the grid layer", () => {
     expect(layer).toEqual({ svg: [1920, 1080], pointer: "none" });
   });
 
+  it("keeps the area's and the text's variables out of the picture, the grid's own ones in", async () => {
+    const vars = { "--al": "10%", "--ab": "20%", "--pfg": "#00ff00", "--olw": "6", "--pbg": "#123456", "--gop": "0.25" };
+    await screen(1920, `<div><span class="ln">x</span></div>`, "test", vars);
+    const seen = await page.evaluate(() => {
+      const layer = getComputedStyle(document.querySelector("#s > .test")!);
+      const box = getComputedStyle(document.querySelector("#s > .ptx")!);
+      const names = ["--al", "--ab", "--pfg", "--olw", "--hu", "--pbg", "--gop"];
+      return { layer: names.map((n) => layer.getPropertyValue(n).trim()), box: [box.left, box.bottom, box.color] };
+    });
+    expect(seen.layer).toEqual(["", "", "", "", "", "#123456", "0.25"]);
+    expect(seen.box).toEqual(["192px", "216px", "rgb(0, 255, 0)"]);
+    expect(await style("#s > .test", "opacity")).toBe("0.25");
+  });
+
   it("paints the panel and label boxes in the background colour and centres the labels", async () => {
     await screen(1920, "", "test", { "--pbg": "#123456" });
     const g = await page.evaluate(() => {

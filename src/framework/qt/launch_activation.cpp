@@ -1,0 +1,42 @@
+#include "launch_activation.h"
+
+#include <QWidget>
+#include <QWindow>
+
+#include "framework/startup_notification.h"
+#include "x11_activation.h"
+
+namespace fw::detail {
+
+namespace {
+
+const LaunchActivation* g_current = nullptr;  // UI thread only
+
+}  // namespace
+
+ActivationGrant::ActivationGrant(LaunchActivation activation)
+    : m_activation(std::move(activation)), m_previous(g_current) {
+    g_current = &m_activation;
+}
+
+ActivationGrant::~ActivationGrant() {
+    g_current = m_previous;
+    // Done whether or not a window took the focus: the launch has been handled.
+    if (m_activation.startupId) x11::completeStartup(*m_activation.startupId);
+}
+
+const LaunchActivation* ActivationGrant::current() { return g_current; }
+
+void raiseAndFocus(QWidget& window) {
+    window.raise();
+    // On X11 the startup id carries the time of the user's action. The activation token is
+    // for a Wayland compositor; this build's toolkit runs on X11 only (under Wayland,
+    // through XWayland), where the startup id does that work.
+    const LaunchActivation* granted = ActivationGrant::current();
+    const auto time = granted && granted->startupId ? startupIdTime(*granted->startupId) : std::nullopt;
+    QWindow* handle = window.windowHandle();
+    if (time && handle && window.isVisible() && x11::activateAsOf(*handle, *time)) return;
+    window.activateWindow();
+}
+
+}  // namespace fw::detail
