@@ -41,3 +41,12 @@ export function installPageHideRunner(): void {
   installed = true;
   window.addEventListener("pagehide", runPageHideList);
 }
+
+/**
+ * Hides the page now, for a window the page is about to destroy: the engine takes such a
+ * page down without a `pagehide`, so its listeners (this runner first, then the closing
+ * entry and the projection's close) are run here, in their order.
+ */
+export function hidePageNow(): void {
+  window.dispatchEvent(new Event("pagehide"));
+}
