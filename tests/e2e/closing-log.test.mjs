@@ -64,13 +64,13 @@ describe("the activity log when the main window is closed", { timeout: 120_000 }
     program = await launchProgram({ display: display.display, env: homeEnvironment(home) });
     page = await program.connect("/index.html", { timeout: 20_000 });
     const closed = (await storedEntries(page)).filter((e) => e.s === session);
-    assert.deepEqual(
-      closed.slice(-2).map((e) => [e.c, e.m, e.x ?? null]),
-      [
-        ["app", "Vadrel Pralvedor fechado", "end"],
-        ["screen", "Projeção em B fechada", null],
-      ],
-      `the closed session's entries: ${JSON.stringify(closed.map((e) => e.m))}`,
-    );
+    const why = `the closed session's entries: ${JSON.stringify(closed.map((e) => e.m))}`;
+    const last = [
+      ["app", "Vadrel Pralvedor fechado", "end"],
+      ["screen", "Projeção em B fechada", null],
+    ];
+    // Last, in this order, and each once.
+    assert.deepEqual(closed.slice(-2).map((e) => [e.c, e.m, e.x ?? null]), last, why);
+    assert.deepEqual(closed.filter((e) => / fechad[oa]$/.test(e.m)).map((e) => e.m), last.map(([, m]) => m), why);
   });
 });
