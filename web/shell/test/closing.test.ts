@@ -69,7 +69,7 @@ describe("hookCloseRequested", () => {
     await vi.waitFor(() => expect(destroys()).toEqual(["main"]));
   });
 
-  it("hides the page before it destroys the window, since the engine then fires no pagehide", async () => {
+  it("hides the page before it destroys the window, which the engine may take down without a pagehide", async () => {
     const seen: unknown[][] = [];
     const onHide = () => seen.push(destroys());
     window.addEventListener("pagehide", onHide);
