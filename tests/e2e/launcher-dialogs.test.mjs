@@ -86,23 +86,39 @@ describe("a page dialog over the launcher", { timeout: 120_000 }, () => {
 
   it("keeps the keys: Ctrl+S, the hall typed, Enter, and the save dialog follows", async () => {
     const mainWindow = await waitForVisibleWindow(display.x, { pid: program.pid });
-    // A new load, so that the launcher's 8 s start now and the key log is in place first.
     await page.send("Page.enable");
     await page.send("Page.addScriptToEvaluateOnNewDocument", { source: KEYS_SCRIPT });
-    await page.evaluate("setTimeout(() => location.reload(), 0); true");
-    await waitFor("the new load's launcher, searching", () =>
-      page.evaluate(`!!(window.__keys && document.querySelector("#launch .lc-log li.run"))`), { timeout: 15_000, interval: 20 });
-    await waitFor("the release check to reach the proxy", () => proxy.connections() > 0, { timeout: 10_000 });
 
-    await display.x.activate(mainWindow);
-    await display.x.key("ctrl+s");
-    await waitFor("the save form with the focus in its first field", () =>
-      page.evaluate(`document.activeElement === document.querySelector("dialog[open] .uid-in")`), { timeout: 5_000, interval: 20 });
-    await runTool("xdotool", ["type", "--delay", "15", "Sala"], { display: display.display, timeout: 10_000 });
-    await waitFor("the typed hall", () => page.evaluate(`document.querySelector("dialog[open] .uid-in").value === "Sala"`), {
-      timeout: 5_000,
-      interval: 20,
-    });
+    // The fault shows only while the launcher searches: the form must be filled before the
+    // launcher's 8 s answer limit. A busy machine may miss that; the attempt is then made
+    // again on a new load, and only an attempt that held it is judged.
+    let heldTheLauncher = false;
+    for (let attempt = 1; attempt <= 3 && !heldTheLauncher; attempt++) {
+      // A new load, so that the launcher's 8 s start now and the key log is in place first.
+      const connections = proxy.connections();
+      await page.evaluate("setTimeout(() => location.reload(), 0); true");
+      await waitFor("the new load's launcher, searching", () =>
+        page.evaluate(`!!(window.__keys && document.querySelector("#launch .lc-log li.run"))`), { timeout: 15_000, interval: 20 });
+      await waitFor("the release check to reach the proxy", () => proxy.connections() > connections, { timeout: 10_000 });
+
+      await display.x.activate(mainWindow);
+      await display.x.key("ctrl+s");
+      await waitFor("the save form with the focus in its first field", () =>
+        page.evaluate(`document.activeElement === document.querySelector("dialog[open] .uid-in")`), { timeout: 5_000, interval: 20 });
+      await runTool("xdotool", ["type", "--delay", "15", "Sala"], { display: display.display, timeout: 10_000 });
+      await waitFor("the typed hall", () => page.evaluate(`document.querySelector("dialog[open] .uid-in").value === "Sala"`), {
+        timeout: 5_000,
+        interval: 20,
+      });
+      // Still within the answer limit: the launcher then searches on for its 1.5 s hold at
+      // least, long enough for the Enter that follows.
+      heldTheLauncher = await page.evaluate(`!!document.querySelector("#launch .lc-log li.run")`);
+      if (!heldTheLauncher) {
+        await display.x.key("Escape");
+        await waitFor("the form closed", () => page.evaluate(`document.querySelector("dialog[open]") === null`), { timeout: 5_000 });
+      }
+    }
+    assert.ok(heldTheLauncher, "the form was never filled while the launcher searched");
     await display.x.key("Return");
     const dialog = await waitForFileDialog(display, program.pid);
 
