@@ -121,8 +121,10 @@ export function showLauncher(p: LauncherParams): Promise<void> {
     return li;
   };
 
-  // Keys belong to the panel while it is in the page: nothing behind it sees them.
+  // Keys belong to the panel while it is in the page: nothing behind it sees them. A page
+  // dialog opened over it (from the menu) handles its own keys, Escape included.
   const onKey = (e: KeyboardEvent): void => {
+    if (document.querySelector("dialog[open]")) return;
     if (e.key === "Escape" && !skip.hidden) {
       e.preventDefault();
       skip.click();

@@ -51,7 +51,12 @@ export function logExternal(source: string, record: ExternalLogRecord | null | u
 export function startLog(app: string, version: string, place: string): LogEntry {
   loadLog();
   installCapture();
+  let ended = false;
   window.addEventListener("pagehide", () => {
+    // Once: a page that destroys its own window hides itself first, and the engine may
+    // still send its own pagehide after that.
+    if (ended) return;
+    ended = true;
     const end = addLogEntry("info", `${app} fechado`, undefined, undefined, "app");
     end.x = "end";
     saveLog();

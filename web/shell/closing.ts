@@ -4,7 +4,7 @@ import { confirmProfileChanges } from "../projection/active-profile";
 import { presenting } from "../projection/config-store";
 import { isDesktop } from "./flags";
 import { frameworkModules } from "./framework-modules";
-import { onPageHide } from "./page-hide";
+import { hidePageNow, onPageHide } from "./page-hide";
 import { pageStore } from "./page-store";
 
 /** Writes the list of unsaved documents; this edition has none, so it is always empty. */
@@ -14,7 +14,8 @@ export function saveDrafts(): void {
 
 /**
  * Takes over the main window's close requests: each one is cancelled at once, then
- * `decide` answers, and on true the window is destroyed (which raises no new request).
+ * `decide` answers, and on true the page is hidden and the window destroyed (which raises
+ * no new request).
  * The listener ends with the page. Resolves once the host has registered it.
  */
 export async function hookCloseRequested(decide: () => Promise<boolean>): Promise<void> {
@@ -24,7 +25,9 @@ export async function hookCloseRequested(decide: () => Promise<boolean>): Promis
   onPageHide(
     await main.onCloseRequested(async (event) => {
       event.preventDefault();
-      if (await decide()) await main.destroy().catch(() => {});
+      if (!(await decide())) return;
+      hidePageNow();
+      await main.destroy().catch(() => {});
     }),
   );
 }

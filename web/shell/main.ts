@@ -42,6 +42,7 @@ installBeforeUnload();
 void hookCloseRequested(decideClose);
 startMonitorPoll();
 void bridgeProjectionLog();
+// Before the menu's shortcut check and the views' key handlers: the hint sees every key.
 startTooltips();
 
 // Written back once, so a migrated record reaches storage at every start.

@@ -41,3 +41,13 @@ export function installPageHideRunner(): void {
   installed = true;
   window.addEventListener("pagehide", runPageHideList);
 }
+
+/**
+ * Hides the page now, for a window the page is about to destroy: the engine often takes
+ * such a page down without a `pagehide`, so its listeners (this runner first, then the
+ * closing entry and the projection's close) are run here, in their order. Each of them
+ * does its work once, whichever `pagehide` comes first.
+ */
+export function hidePageNow(): void {
+  window.dispatchEvent(new Event("pagehide"));
+}

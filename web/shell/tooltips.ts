@@ -94,7 +94,7 @@ function onOut(event: MouseEvent): void {
   hide();
 }
 
-/** Creates the bubble and installs the listeners; once, at page start. */
+/** Creates the bubble and installs the listeners; once, at page start, before any other key handler. */
 export function startTooltips(): void {
   if (bubble) return;
   bubble = document.createElement("div");
@@ -103,6 +103,9 @@ export function startTooltips(): void {
   document.body.append(bubble);
   document.addEventListener("mouseover", onOver);
   document.addEventListener("mouseout", onOut);
-  for (const type of ["mousedown", "keydown", "wheel", "scroll"]) document.addEventListener(type, hide, true);
+  for (const type of ["mousedown", "wheel", "scroll"]) document.addEventListener(type, hide, true);
+  // On the window and before the views' own key handlers, which stop the keys they take:
+  // started ahead of them, the hint sees every key. It changes nothing about the key.
+  window.addEventListener("keydown", hide, true);
   window.addEventListener("blur", hide);
 }

@@ -35,9 +35,10 @@ describe("session start and end", () => {
     expect(log.startLog("App", "9.9", "")).toMatchObject({ m: "App 9.9 aberto", ver: "9.9" });
   });
 
-  it("writes the end entry at once on pagehide", async () => {
+  it("writes the end entry at once on pagehide, and only at the first one", async () => {
     const log = await freshLog();
     log.startLog("Vadrel Pralvedor", "1.2.0", "Linux");
+    window.dispatchEvent(new Event("pagehide"));
     window.dispatchEvent(new Event("pagehide"));
     const items = storedLog()?.items ?? [];
     expect(items.map((e) => [e.m, e.x])).toEqual([

@@ -69,6 +69,19 @@ describe("hookCloseRequested", () => {
     await vi.waitFor(() => expect(destroys()).toEqual(["main"]));
   });
 
+  it("hides the page before it destroys the window, which the engine may take down without a pagehide", async () => {
+    const seen: unknown[][] = [];
+    const onHide = () => seen.push(destroys());
+    window.addEventListener("pagehide", onHide);
+    await closing.hookCloseRequested(async () => true);
+    requestClose();
+    await vi.waitFor(() => expect(destroys()).toEqual(["main"]));
+    window.removeEventListener("pagehide", onHide);
+    expect(seen).toEqual([[]]);
+    // The gate's own listener went with the page hide.
+    expect(bridge.calls.some((c) => c.command === "plugin:event|unlisten" && c.args.event === "fw://close-requested")).toBe(true);
+  });
+
   it("ignores a failure to destroy the window", async () => {
     bridge.answers.set("plugin:window|destroy", () => {
       throw "já destruída";
