@@ -1,7 +1,7 @@
 // The main window closes through one gate: the page cancels every close request, decides,
 // and destroys the window itself when the answer is yes.
-import { confirmProfileChanges } from "../projection/active-profile";
-import { presenting } from "../projection/config-store";
+import { confirmProfileChanges } from "../projection/config-screen/active-profile";
+import { presenting } from "../projection/config-screen/config-store";
 import { isDesktop } from "./flags";
 import { frameworkModules } from "./framework-modules";
 import { hidePageNow, onPageHide } from "./page-hide";

@@ -2,11 +2,11 @@
 // de-duplication, and the build, after which the views bring the menu up to their state.
 
 import { checkUpdates } from "../launcher/manual-check";
-import { closeMainWindow } from "../projection/config-edition";
-import { projCfgOpen, projCfgReset, projCfgSave } from "../projection/config-file";
-import { setPresentationMenu, syncPresentationMenu, toggleProjLayer } from "../projection/presentation-view";
+import { closeMainWindow } from "../projection/config-screen/config-edition";
+import { projCfgOpen, projCfgReset, projCfgSave } from "../projection/config-screen/config-file";
+import { setPresentationMenu, syncPresentationMenu, toggleProjLayer } from "../projection/config-screen/presentation-view";
 import { syncProfilesMenu } from "../projection/profile";
-import { projScreen, projSwap } from "../projection/screens-menu";
+import { projScreen, projSwap } from "../projection/config-screen/screens-menu";
 import { appName, appVersion, isDesktop } from "./flags";
 import { ShortcutDedup } from "./menu-shortcuts";
 import {

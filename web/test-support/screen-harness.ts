@@ -2,7 +2,7 @@
 
 import * as screen from "../projection/subtitle-screen";
 import * as grid from "../projection/grid/grid-svg";
-import * as fit from "../projection/fit-measure";
+import * as fit from "../projection/config-screen/fit-measure";
 import * as markup from "../projection/subtitle-markup";
 
 const harness = { ...screen, ...grid, ...fit, ...markup };

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { analyse, html, normaliseDashes, screenHtml } from "../subtitle-markup";
-import { sampleSubtitles } from "../sample-subtitles";
+import { sampleSubtitles } from "../config-screen/sample-subtitles";
 
 describe("normaliseDashes", () => {
   it.each([

@@ -3,8 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
 
 const view = vi.hoisted(() => ({ presenting: false, confirm: true }));
-vi.mock("../../projection/config-store", () => ({ presenting: () => view.presenting }));
-vi.mock("../../projection/active-profile", () => ({ confirmProfileChanges: () => view.confirm }));
+vi.mock("../../projection/config-screen/config-store", () => ({ presenting: () => view.presenting }));
+vi.mock("../../projection/config-screen/active-profile", () => ({ confirmProfileChanges: () => view.confirm }));
 
 let bridge: FakeBridge;
 let closing: typeof import("../closing");

@@ -30,21 +30,21 @@ vi.mock("../status-bar", () => ({
 }));
 vi.mock("../settings", () => ({ loadSettings: run.step("load settings"), saveSettings: run.step("save settings") }));
 vi.mock("../theme", () => ({ applyTheme: run.step("theme"), applyAccent: run.step("accent") }));
-vi.mock("../../projection/active-profile", () => ({ loadActiveProfile: run.step("live values") }));
+vi.mock("../../projection/config-screen/active-profile", () => ({ loadActiveProfile: run.step("live values") }));
 vi.mock("../closing", () => ({
   installBeforeUnload: run.step("beforeunload"),
   hookCloseRequested: vi.fn(run.pending("close gate")),
   decideClose: () => Promise.resolve(true),
 }));
-vi.mock("../../projection/screens-menu", () => ({ startMonitorPoll: run.step("monitor poll") }));
+vi.mock("../../projection/config-screen/screens-menu", () => ({ startMonitorPoll: run.step("monitor poll") }));
 vi.mock("../projection-log-bridge", () => ({ bridgeProjectionLog: run.pending("proj-log listener") }));
 vi.mock("../tooltips", () => ({ startTooltips: run.step("tooltips") }));
 vi.mock("../menu-start", () => ({ startNativeMenu: run.step("native menu") }));
-vi.mock("../../projection/projection-window", () => ({
+vi.mock("../../projection/config-screen/projection-window", () => ({
   destroyLeftoverProjection: run.pending("leftover projection"),
   closeProjectionAtPageHide: run.step("projection at page hide", "projection"),
 }));
-vi.mock("../../projection/config-store", () => ({ projectionOutput: () => null }));
+vi.mock("../../projection/config-screen/config-store", () => ({ projectionOutput: () => null }));
 vi.mock("../portable-dir", () => ({
   portableDataDir: () => {
     run.order.push("portable folder");
@@ -58,7 +58,7 @@ vi.mock("../../launcher/launcher", () => ({
     return run.launcherClosed;
   },
 }));
-vi.mock("../../projection/config-edition", () => ({ startConfigEdition: run.step("configuration screen") }));
+vi.mock("../../projection/config-screen/config-edition", () => ({ startConfigEdition: run.step("configuration screen") }));
 
 const STARTED = [
   "page-hide runner",

@@ -1,14 +1,14 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
+import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
 import type { MonitorInfo } from "../monitors";
-import type { ProjectionPayload } from "../screen-state";
+import type { ProjectionPayload } from "../../screen-state";
 
 const HIDPI: MonitorInfo = { name: "DELL", position: { x: 1920, y: 0 }, size: { width: 3840, height: 2160 }, scaleFactor: 1.5 };
 const B: MonitorInfo = { name: "B", position: { x: 1920, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 
 let bridge: FakeBridge;
 let pw: typeof import("../projection-window");
-let log: typeof import("../../shell/activity-log");
+let log: typeof import("../../../shell/activity-log");
 let labels: string[];
 
 beforeEach(async () => {
@@ -26,7 +26,7 @@ beforeEach(async () => {
   });
   bridge.answers.set("portable_data_dir", () => null);
   pw = await import("../projection-window");
-  log = await import("../../shell/activity-log");
+  log = await import("../../../shell/activity-log");
 });
 
 const commands = () => bridge.calls.map((c) => c.command);

@@ -2,7 +2,7 @@
 // the live values and the screen, the copy back, and the subtitle font on the page. The
 // record itself is the profile module; the settings store knows nothing of this one.
 
-import { saveSettings, settings } from "../shell/settings";
+import { saveSettings, settings } from "../../shell/settings";
 import {
   FALLBACK_WEIGHT,
   fieldsOf,
@@ -18,8 +18,8 @@ import {
   type ProfileLook,
   type ProfileOutline,
   type ProjectionProfile,
-} from "./profile";
-import { shadowLevel } from "./subtitle-screen";
+} from "../profile";
+import { shadowLevel } from "../subtitle-screen";
 
 /** What the presentation view shows of a profile (the fields it is given replace its own). */
 export interface ProfileScreenValues {

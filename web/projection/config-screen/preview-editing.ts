@@ -2,12 +2,12 @@
 // the keyboard on the view, mouse editing of the subtitle area, the centring and sample
 // buttons and the grid slider.
 
-import type { ProfileArea } from "./profile";
+import type { ProfileArea } from "../profile";
 import { centredMargins, dragKindOf, dragMargins, type DragKind, type Margins } from "./area-drag";
 import { decideKey, type KeyAction } from "./key-rules";
 import type { PresentationElements } from "./presentation-dom";
 import { setSampleIndex } from "./sample-subtitles";
-import type { ScreenState, ScreenStatePatch } from "./screen-state";
+import type { ScreenState, ScreenStatePatch } from "../screen-state";
 
 /** What the key C, L and G run. */
 export interface PresentationActions {

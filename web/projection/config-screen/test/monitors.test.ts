@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
+import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
 import { centredOn, monitorRect, otherMonitorsOf, sameMonitor, type MonitorInfo } from "../monitors";
 
 function mon(name: string | null, x: number, y = 0, width = 1920, height = 1080, scaleFactor = 1): MonitorInfo {
@@ -91,7 +91,7 @@ describe("monitor queries through the host", () => {
   });
 
   it("places a window by position first, then size, in whole physical pixels", async () => {
-    const { Window } = await import("../../framework/window");
+    const { Window } = await import("../../../framework/window");
     await m.placeWindow(new Window("projection"), { x: 1920.4, y: 0.6, w: 1279.5, h: 719.49 });
     expect(bridge.calls.map((c) => [c.command, c.args])).toEqual([
       ["plugin:window|set_position", { label: "projection", value: { type: "Physical", x: 1920, y: 1 } }],
@@ -100,7 +100,7 @@ describe("monitor queries through the host", () => {
   });
 
   it("passes a failed placing request on and stops there", async () => {
-    const { Window } = await import("../../framework/window");
+    const { Window } = await import("../../../framework/window");
     bridge.answers.set("plugin:window|set_position", () => {
       throw "recusado";
     });

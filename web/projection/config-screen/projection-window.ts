@@ -1,13 +1,13 @@
 // The frameless full-screen window on the second monitor that shows the projection page,
 // and the handle through which the presentation view drives it.
 
-import type { WebviewWindowOptions } from "../framework/webview-window";
-import { isDesktop } from "../shell/flags";
-import { frameworkModules } from "../shell/framework-modules";
-import { screenLog } from "../shell/loggers";
-import { portableDataDir } from "../shell/portable-dir";
+import type { WebviewWindowOptions } from "../../framework/webview-window";
+import { isDesktop } from "../../shell/flags";
+import { frameworkModules } from "../../shell/framework-modules";
+import { screenLog } from "../../shell/loggers";
+import { portableDataDir } from "../../shell/portable-dir";
 import { monitorRect, placeWindow, type MonitorInfo } from "./monitors";
-import type { ProjectionPayload } from "./screen-state";
+import type { ProjectionPayload } from "../screen-state";
 
 /** Label of the projection window. */
 export const PROJECTION_LABEL = "projection";
@@ -81,7 +81,7 @@ export async function destroyLeftoverProjection(): Promise<void> {
 /** Opens the projection window full screen on a monitor; fails with the reason as its message. */
 export async function openProjection(monitor: MonitorInfo): Promise<ProjectionOutput> {
   await destroyExisting();
-  const events = await import("../framework/event");
+  const events = await import("../../framework/event");
   const name = outputName(monitor);
   let last: ProjectionPayload | null = null;
   let closed = false;

@@ -3,8 +3,8 @@
 // the projection output and the panel's handle, which the configuration store holds.
 
 import "./presentation-view.css";
-import { routeFlashToPresentation, flash } from "../shell/flash";
-import { presLog } from "../shell/loggers";
+import { routeFlashToPresentation, flash } from "../../shell/flash";
+import { presLog } from "../../shell/loggers";
 import { overflowingSteps, renderOverflowSummary, resetFitMeasure } from "./fit-measure";
 import {
   configPanel,
@@ -16,15 +16,15 @@ import {
   setPresenting,
   type PanelHandle,
 } from "./config-store";
-import type { ProfileArea } from "./profile";
+import type { ProfileArea } from "../profile";
 import { buildPresentationTree, type PresentationElements } from "./presentation-dom";
 import { wirePreviewEditing, type PresentationActions } from "./preview-editing";
 import type { ProjectionOutput } from "./projection-window";
 import { selectedSample } from "./sample-subtitles";
-import { styleScreen, buildPayload, subtitleFontNow, type ScreenStatePatch } from "./screen-state";
+import { styleScreen, buildPayload, subtitleFontNow, type ScreenStatePatch } from "../screen-state";
 import { countedSteps, type PresentationMode, type Step } from "./steps";
-import { markOverflowLines, watchOverflow } from "./subtitle-screen";
-import { screenHtml } from "./subtitle-markup";
+import { markOverflowLines, watchOverflow } from "../subtitle-screen";
+import { screenHtml } from "../subtitle-markup";
 
 /** The native menu's side that the view drives. */
 export interface PresentationMenu {

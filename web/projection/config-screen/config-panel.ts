@@ -2,14 +2,14 @@
 // A change applies at once to the screens, is stored and copied into the profile.
 
 import "./config-panel.css";
-import { flash } from "../shell/flash";
-import { saveSettings, settings } from "../shell/settings";
+import { flash } from "../../shell/flash";
+import { saveSettings, settings } from "../../shell/settings";
 import { readAreaLook, formatMargin, PANEL_LIMITS, type AreaLookTexts } from "./panel-values";
 import { applySubtitleFont, profileDirty, profileFromLive } from "./active-profile";
-import { isFontKey, normaliseOutline, SUBTITLE_FONTS, SUBTITLE_WEIGHTS, type FontKey } from "./profile";
+import { isFontKey, normaliseOutline, SUBTITLE_FONTS, SUBTITLE_WEIGHTS, type FontKey } from "../profile";
 import { screenState, type PanelHandle } from "./config-store";
-import { subtitleFontNow, type ScreenStatePatch } from "./screen-state";
-import { shadowLevel } from "./subtitle-screen";
+import { subtitleFontNow, type ScreenStatePatch } from "../screen-state";
+import { shadowLevel } from "../subtitle-screen";
 
 type Field = HTMLInputElement | HTMLSelectElement;
 

@@ -1,16 +1,16 @@
 // The configuration file the technician sends to the subtitle provider: the profile
 // "Configuração" with where it comes from. Saving, opening and resetting it.
 
-import { confirmDialog, formDialog, messageDialog, type FormField } from "../shell/dialogs";
-import { pickFile, pickSave, name as fileName, write } from "../shell/file-layer";
-import { appName, appVersion } from "../shell/flags";
-import { flash } from "../shell/flash";
-import { screenLog } from "../shell/loggers";
-import { saveSettings, settings } from "../shell/settings";
+import { confirmDialog, formDialog, messageDialog, type FormField } from "../../shell/dialogs";
+import { pickFile, pickSave, name as fileName, write } from "../../shell/file-layer";
+import { appName, appVersion } from "../../shell/flags";
+import { flash } from "../../shell/flash";
+import { screenLog } from "../../shell/loggers";
+import { saveSettings, settings } from "../../shell/settings";
 import { configPanel, projectionMonitor, projectionOutput } from "./config-store";
 import { mainWindowMonitor, type MonitorInfo } from "./monitors";
 import { activateProfile, profileByName } from "./active-profile";
-import { CONFIG_PROFILE_NAME, migrateProfile, newProfile, normaliseProfile, type ProjectionProfile } from "./profile";
+import { CONFIG_PROFILE_NAME, migrateProfile, newProfile, normaliseProfile, type ProjectionProfile } from "../profile";
 
 /** The file type a configuration file carries; only such files are read back. */
 export const profileFileType = "Vadrel Sulmeta: perfil da projeção";

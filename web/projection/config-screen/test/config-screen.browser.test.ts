@@ -2,7 +2,7 @@
 // pointer input on the preview.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { openPage, useBuiltPages } from "../../test-support/browser";
+import { openPage, useBuiltPages } from "../../../test-support/browser";
 
 const built = useBuiltPages();
 

@@ -2,15 +2,15 @@
 // screen swap, reopening the projection, and the poll that follows monitors being
 // unplugged and plugged back.
 
-import { isDesktop } from "../shell/flags";
-import { flash } from "../shell/flash";
-import { screenLog } from "../shell/loggers";
-import { nativeMenu, type ScreensMenuItem } from "../shell/native-menu";
+import { isDesktop } from "../../shell/flags";
+import { flash } from "../../shell/flash";
+import { screenLog } from "../../shell/loggers";
+import { nativeMenu, type ScreensMenuItem } from "../../shell/native-menu";
 import { presentationBusy, presenting, projectionOutput, setProjectionMonitor } from "./config-store";
 import { firstOtherMonitor, listMonitors, mainWindowMonitor, moveMainWindowTo, sameMonitor, type MonitorInfo } from "./monitors";
 import { openProjection, type ProjectionOutput } from "./projection-window";
 
-export type { ScreensMenuItem } from "../shell/native-menu";
+export type { ScreensMenuItem } from "../../shell/native-menu";
 
 /** How often the monitors are looked at. */
 export const MONITOR_POLL_MS = 1000;

@@ -2,7 +2,7 @@
 // handles, grid slider, centring and sample buttons, panel container and footer.
 
 import { sampleIndex, sampleSubtitles } from "./sample-subtitles";
-import { renderGridSvg } from "./grid/grid-svg";
+import { renderGridSvg } from "../grid/grid-svg";
 
 /** The elements of one open view that its code reads and writes. */
 export interface PresentationElements {

@@ -1,8 +1,8 @@
 // Monitors as the framework reports them, and placing windows on them in physical pixels.
 
-import { isDesktop } from "../shell/flags";
-import { frameworkModules } from "../shell/framework-modules";
-import type { Window } from "../framework/window";
+import { isDesktop } from "../../shell/flags";
+import { frameworkModules } from "../../shell/framework-modules";
+import type { Window } from "../../framework/window";
 
 /** A monitor: name (may be empty or missing), top-left corner and size in physical pixels, scale. */
 export interface MonitorInfo {
@@ -67,7 +67,7 @@ export async function mainWindowMonitor(): Promise<MonitorInfo | null> {
 
 /** Sets a window's position, then its size, in whole physical pixels; failures are passed on. */
 export async function placeWindow(win: Window, rect: Rect): Promise<void> {
-  const { PhysicalPosition, PhysicalSize } = await import("../framework/dpi");
+  const { PhysicalPosition, PhysicalSize } = await import("../../framework/dpi");
   await win.setPosition(new PhysicalPosition(Math.round(rect.x), Math.round(rect.y)));
   await win.setSize(new PhysicalSize(Math.round(rect.w), Math.round(rect.h)));
 }

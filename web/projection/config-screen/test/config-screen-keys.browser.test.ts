@@ -2,7 +2,7 @@
 // handler together with the page's tooltip, the panel's controls and the area's drag.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { WAIT_MS, useBuiltPages } from "../../test-support/browser";
+import { WAIT_MS, useBuiltPages } from "../../../test-support/browser";
 
 const built = useBuiltPages();
 

@@ -5,8 +5,8 @@ import { stepsFromText } from "../steps";
 type View = typeof import("../presentation-view");
 let view: View;
 let store: typeof import("../config-store");
-let log: typeof import("../../shell/activity-log");
-let settingsModule: typeof import("../../shell/settings");
+let log: typeof import("../../../shell/activity-log");
+let settingsModule: typeof import("../../../shell/settings");
 
 const SAMPLE = "Um\n\nDois\ndois\n\nTrês\ntrês\ntrês\n";
 const panel = { sync: vi.fn(), dirty: vi.fn() };
@@ -23,8 +23,8 @@ const overlay = () => $("#present");
 async function freshModules(): Promise<void> {
   vi.resetModules();
   prepareViewPage();
-  settingsModule = await import("../../shell/settings");
-  log = await import("../../shell/activity-log");
+  settingsModule = await import("../../../shell/settings");
+  log = await import("../../../shell/activity-log");
   view = await import("../presentation-view");
   store = await import("../config-store");
   const profile = await import("../active-profile");

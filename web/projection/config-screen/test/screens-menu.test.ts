@@ -1,8 +1,8 @@
 // The screens submenu, the swap and the hot-plug poll on the configuration screen, with a
 // stand-in host whose monitors the tests plug, unplug and move the main window between.
 import { describe, expect, it, vi } from "vitest";
-import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
-import { FakeMenuHost } from "../../shell/test/fake-menu-host";
+import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
+import { FakeMenuHost } from "../../../shell/test/fake-menu-host";
 import type { MonitorInfo } from "../monitors";
 import { prepareViewPage } from "./view-fixture";
 
@@ -22,7 +22,7 @@ interface Env {
   view: typeof import("../presentation-view");
   edition: typeof import("../config-edition");
   store: typeof import("../config-store");
-  log: typeof import("../../shell/activity-log");
+  log: typeof import("../../../shell/activity-log");
   /** The connected monitors, in the host's order. */
   monitors: MonitorInfo[];
   /** The main window's monitor. */
@@ -62,16 +62,16 @@ async function start(monitors: MonitorInfo[], here: MonitorInfo | null, setup: (
   });
   bridge.answers.set("portable_data_dir", () => null);
   setup(env);
-  const settings = await import("../../shell/settings");
+  const settings = await import("../../../shell/settings");
   const profile = await import("../active-profile");
   env.edition = await import("../config-edition");
   env.view = await import("../presentation-view");
   env.store = await import("../config-store");
   env.sm = await import("../screens-menu");
-  env.log = await import("../../shell/activity-log");
+  env.log = await import("../../../shell/activity-log");
   settings.loadSettings();
   profile.loadActiveProfile();
-  (await import("../../shell/menu-start")).startNativeMenu();
+  (await import("../../../shell/menu-start")).startNativeMenu();
   await vi.waitFor(() => expect(menu.appMenu).not.toBeNull());
   await env.edition.startConfigEdition();
   await flush();

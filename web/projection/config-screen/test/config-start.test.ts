@@ -1,7 +1,7 @@
 // The configuration screen's start on two monitors, with a projection window that fails,
 // and with a profile already stored.
 import { describe, expect, it, vi } from "vitest";
-import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
+import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
 import { prepareViewPage } from "./view-fixture";
 
 const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
@@ -12,7 +12,7 @@ interface Started {
   edition: typeof import("../config-edition");
   view: typeof import("../presentation-view");
   store: typeof import("../config-store");
-  log: typeof import("../../shell/activity-log");
+  log: typeof import("../../../shell/activity-log");
 }
 
 async function start(here: typeof A, setup: (bridge: FakeBridge) => void = () => {}, storedSettings?: unknown): Promise<Started> {
@@ -24,12 +24,12 @@ async function start(here: typeof A, setup: (bridge: FakeBridge) => void = () =>
   bridge.answers.set("plugin:window|current_monitor", () => here);
   bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
   setup(bridge);
-  const settings = await import("../../shell/settings");
+  const settings = await import("../../../shell/settings");
   const profile = await import("../active-profile");
   const edition = await import("../config-edition");
   const view = await import("../presentation-view");
   const store = await import("../config-store");
-  const log = await import("../../shell/activity-log");
+  const log = await import("../../../shell/activity-log");
   settings.loadSettings();
   profile.loadActiveProfile();
   await edition.startConfigEdition();

@@ -28,7 +28,7 @@ function fakeRect(this: Element): DOMRect {
 async function openView(withPanel: boolean): Promise<View> {
   vi.resetModules();
   prepareViewPage();
-  (await import("../../shell/settings")).loadSettings();
+  (await import("../../../shell/settings")).loadSettings();
   (await import("../active-profile")).loadActiveProfile();
   const view = await import("../presentation-view");
   vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(fakeRect);

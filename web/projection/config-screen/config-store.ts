@@ -4,7 +4,7 @@
 
 import type { MonitorInfo } from "./monitors";
 import type { ProjectionOutput } from "./projection-window";
-import { initialScreenState, mergeScreenState, type ScreenState, type ScreenStatePatch } from "./screen-state";
+import { initialScreenState, mergeScreenState, type ScreenState, type ScreenStatePatch } from "../screen-state";
 
 /** The configuration panel's handle. */
 export interface PanelHandle {

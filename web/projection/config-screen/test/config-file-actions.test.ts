@@ -1,17 +1,17 @@
 // Saving, opening and resetting the configuration file from the panel's buttons, on the
 // configuration screen with one monitor and the stand-in bridge as the host.
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
-import { installDialogPolyfill } from "../../shell/test/dialog-polyfill";
+import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
+import { installDialogPolyfill } from "../../../shell/test/dialog-polyfill";
 import { prepareViewPage } from "./view-fixture";
 
 const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 const SAVED_PATH = "C:\\Users\\tecnico\\Configuração Sala.json";
 
 let bridge: FakeBridge;
-let settings: typeof import("../../shell/settings").settings;
-let log: typeof import("../../shell/activity-log");
-let profile: typeof import("../profile");
+let settings: typeof import("../../../shell/settings").settings;
+let log: typeof import("../../../shell/activity-log");
+let profile: typeof import("../../profile");
 
 const $ = <T extends Element = HTMLElement>(sel: string) => document.querySelector<T>(sel)!;
 const field = (k: string) => $<HTMLInputElement>(`.pconf [data-k="${k}"]`);
@@ -52,10 +52,10 @@ beforeAll(async () => {
   bridge.answers.set("plugin:window|available_monitors", () => [A]);
   bridge.answers.set("plugin:window|current_monitor", () => A);
   bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
-  const s = await import("../../shell/settings");
-  profile = await import("../profile");
+  const s = await import("../../../shell/settings");
+  profile = await import("../../profile");
   const active = await import("../active-profile");
-  log = await import("../../shell/activity-log");
+  log = await import("../../../shell/activity-log");
   const edition = await import("../config-edition");
   s.loadSettings();
   active.loadActiveProfile();

@@ -2,7 +2,7 @@
 // heading, with its own spacing, rule and text size.
 import { describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { openPage, useBuiltPages } from "../../test-support/browser";
+import { openPage, useBuiltPages } from "../../../test-support/browser";
 
 const built = useBuiltPages();
 

@@ -2,7 +2,7 @@
 // a font set, the status bar's logo, and loaded settings.
 import { vi } from "vitest";
 import type { ProjectionOutput } from "../projection-window";
-import type { ProjectionPayload } from "../screen-state";
+import type { ProjectionPayload } from "../../screen-state";
 
 /** Stubs the layout-only browser parts and puts the page skeleton the view copies from. */
 export function prepareViewPage(): void {

@@ -1,7 +1,7 @@
 // The configuration screen as it starts on a computer with one monitor, and how it is left.
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
-import { installDialogPolyfill } from "../../shell/test/dialog-polyfill";
+import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
+import { installDialogPolyfill } from "../../../shell/test/dialog-polyfill";
 import { prepareViewPage, press } from "./view-fixture";
 
 const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
@@ -10,7 +10,7 @@ let bridge: FakeBridge;
 let edition: typeof import("../config-edition");
 let view: typeof import("../presentation-view");
 let store: typeof import("../config-store");
-let settings: typeof import("../../shell/settings").settings;
+let settings: typeof import("../../../shell/settings").settings;
 let footerTexts: string[];
 let footerWatch: MutationObserver;
 
@@ -27,7 +27,7 @@ beforeAll(async () => {
   bridge.answers.set("plugin:window|available_monitors", () => [A]);
   bridge.answers.set("plugin:window|current_monitor", () => A);
   bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
-  const s = await import("../../shell/settings");
+  const s = await import("../../../shell/settings");
   const profile = await import("../active-profile");
   edition = await import("../config-edition");
   view = await import("../presentation-view");

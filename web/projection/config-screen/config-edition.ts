@@ -1,13 +1,13 @@
 // The one screen of this edition: the presentation view in configuration mode on the
 // sample subtitles, with the panel and, when there is another monitor, the projection.
 
-import { confirmDialog } from "../shell/dialogs";
-import { isDesktop } from "../shell/flags";
-import { flash } from "../shell/flash";
-import { frameworkModules } from "../shell/framework-modules";
-import { screenLog } from "../shell/loggers";
-import { saveSettings, settings } from "../shell/settings";
-import { setWindowTitle } from "../shell/window-title";
+import { confirmDialog } from "../../shell/dialogs";
+import { isDesktop } from "../../shell/flags";
+import { flash } from "../../shell/flash";
+import { frameworkModules } from "../../shell/framework-modules";
+import { screenLog } from "../../shell/loggers";
+import { saveSettings, settings } from "../../shell/settings";
+import { setWindowTitle } from "../../shell/window-title";
 import { activateProfile, connectProfileView } from "./active-profile";
 import { connectFileActions, projCfgOpen, projCfgReset, projCfgSave } from "./config-file";
 import { buildConfigPanel, type PanelActions } from "./config-panel";
@@ -25,7 +25,7 @@ import {
   toggleProjLayer,
   updateScreenState,
 } from "./presentation-view";
-import { CONFIG_PROFILE_NAME, newProfile, type ProfileArea } from "./profile";
+import { CONFIG_PROFILE_NAME, newProfile, type ProfileArea } from "../profile";
 import { openProjection, type ProjectionOutput } from "./projection-window";
 import { connectScreensMenu, refreshScreensMenu } from "./screens-menu";
 import { stepsFromText } from "./steps";

@@ -5,7 +5,7 @@ import { prepareViewPage } from "./view-fixture";
 
 let view: typeof import("../presentation-view");
 let store: typeof import("../config-store");
-let settings: typeof import("../../shell/settings").settings;
+let settings: typeof import("../../../shell/settings").settings;
 
 const field = <T extends HTMLElement = HTMLInputElement>(k: string) => document.querySelector<T>(`.pconf [data-k="${k}"]`)!;
 const stored = () => JSON.parse(localStorage.getItem("sulmeta.settings") ?? "null");
@@ -20,7 +20,7 @@ function type(k: string, value: string, event: "input" | "change" = "input"): vo
 
 beforeAll(async () => {
   prepareViewPage();
-  const s = await import("../../shell/settings");
+  const s = await import("../../../shell/settings");
   const profile = await import("../active-profile");
   const edition = await import("../config-edition");
   view = await import("../presentation-view");
