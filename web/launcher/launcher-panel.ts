@@ -140,7 +140,8 @@ export function showLauncher(p: LauncherParams): Promise<void> {
 
   document.body.append(panel);
   window.addEventListener("keydown", onKey, true);
-  const shownAt = Date.now();
+  // The page's monotonic clock: the wall clock can be set or slewed while the panel shows.
+  const shownAt = performance.now();
   mark("shown");
 
   return new Promise<void>((resolve) => {
@@ -158,7 +159,7 @@ export function showLauncher(p: LauncherParams): Promise<void> {
           resolve();
         }, T.fade);
       };
-      if (delay > 0) setTimeout(fadeOut, Math.max(delay, T.minimumVisible - (Date.now() - shownAt)));
+      if (delay > 0) setTimeout(fadeOut, Math.max(delay, T.minimumVisible - (performance.now() - shownAt)));
       else fadeOut();
     };
 

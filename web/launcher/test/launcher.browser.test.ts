@@ -145,9 +145,9 @@ const SCREEN_MARK_SCRIPT = `(() => {
 const marks = (page: Page) =>
   page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map((m) => [m.name, m.startTime])));
 
-// The launcher takes its marks where it takes its own times; whole milliseconds of its
-// clock leave up to 1 ms between the two, so the floors below allow 2 ms.
-const CLOCK_SLACK = 2;
+// The launcher takes its marks where it reads its own clock (the page's performance clock,
+// which the engine rounds to a tenth of a millisecond).
+const CLOCK_SLACK = 1;
 
 describe("from the launcher to the configuration screen", () => {
   it.each([
