@@ -152,6 +152,7 @@ describe("a manual check that finds a newer version", () => {
       "a assinatura da atualização não confere: não foi instalada",
       "error",
       "Não foi possível instalar a atualização: a assinatura da atualização não confere: não foi instalada",
+      1,
     ],
     [
       "a download the network cut",
@@ -159,6 +160,7 @@ describe("a manual check that finds a newer version", () => {
       "não foi possível descarregar: error sending request for url (https://updates.example/v/vadrel-pralvedor)",
       "warn",
       "Não foi possível instalar a atualização: sem ligação à internet (ou o servidor não respondeu)",
+      1,
     ],
     [
       "a manifest without this build's entry",
@@ -166,8 +168,9 @@ describe("a manual check that finds a newer version", () => {
       "esta versão não tem atualização para a versão portátil",
       "error",
       "Não foi possível instalar a atualização: esta versão não tem atualização para a versão portátil",
+      0,
     ],
-  ])("after %s logs the classified failure and shows the failure's text", async (_case, release, failure, level, logged) => {
+  ] as const)("after %s logs the classified failure and shows the failure's text", async (_case, release, failure, level, logged, downloads) => {
     const m = await withCheck(release);
     m.bridge.answers.set("portable_update", () => Promise.reject(failure));
     const done = m.checkUpdates(false);
@@ -178,6 +181,8 @@ describe("a manual check that finds a newer version", () => {
     const entries = updateEntries(m.logEntries());
     expect(entries.at(-1)!.slice(0, 2)).toEqual([level, logged]);
     expect(entries.at(-1)![2]).toContain(failure);
+    // Without this build's entry nothing is downloaded: the host is never asked.
+    expect(callsTo(m.bridge, "portable_update")).toHaveLength(downloads);
     expect(m.manualCheckRunning()).toBe(true);
     press(d, "1");
     await done;
