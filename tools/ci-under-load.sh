@@ -8,8 +8,15 @@ repo=$(git -C "$(dirname "$0")/.." rev-parse --path-format=absolute --git-common
 ref=${1:-${REF:-main}}
 work=$(mktemp -d "${TMPDIR:-/tmp}/ci-under-load.XXXXXX") || exit 1
 load_pids=()
+ci_pid=""
 
 cleanup() {
+  # The CI run has a process group of its own: an interrupted run takes its builds and
+  # programs with it.
+  if [ -n "$ci_pid" ] && kill -0 "$ci_pid" 2>/dev/null; then
+    kill -TERM -- "-$ci_pid" 2>/dev/null
+    wait "$ci_pid" 2>/dev/null
+  fi
   for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${load_pids[@]}"; do wait "$pid" 2>/dev/null; done
   rm -rf "$work"
@@ -28,8 +35,12 @@ for _ in $(seq "$(nproc)"); do
 done
 
 start=$(date +%s)
-"$work/src/.ci/run"
+# In the background, so that a signal reaches the traps at once rather than after the run.
+setsid "$work/src/.ci/run" &
+ci_pid=$!
+wait "$ci_pid"
 status=$?
+ci_pid=""
 elapsed=$(($(date +%s) - start))
 printf 'ci-under-load: .ci/run took %dm%02ds and ended with exit status %d\n' $((elapsed / 60)) $((elapsed % 60)) "$status"
 exit "$status"
