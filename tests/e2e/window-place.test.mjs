@@ -70,9 +70,7 @@ async function dragTitleBar(x, windowId, dx, dy) {
 async function doubleClickTitleBar(x, windowId) {
   const point = await titleBarPoint(x, windowId);
   await x.mouseMove(point.x, point.y);
-  await x.click();
-  await sleep(60);
-  await x.click();
+  await x.doubleClick();
   await leavePoint(x, point);
 }
 
