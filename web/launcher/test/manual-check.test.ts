@@ -2,6 +2,7 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { installDialogPolyfill } from "../../shell/test/dialog-polyfill";
 import { CHECK, callsTo, deferred, freshUpdateModules, offered, updateEntries } from "./update-fixture";
+import { eventually } from "../../test-support/eventually";
 
 beforeAll(installDialogPolyfill);
 afterEach(() => {
@@ -16,7 +17,7 @@ const press = (d: HTMLDialogElement, r: "0" | "1") => d.querySelector<HTMLButton
 
 /** Waits until exactly one dialog is open and returns it. */
 async function oneDialog(): Promise<HTMLDialogElement> {
-  await vi.waitFor(() => expect(dialogs()).toHaveLength(1));
+  await eventually(() => expect(dialogs()).toHaveLength(1));
   return dialogs()[0]!;
 }
 
@@ -130,7 +131,7 @@ describe("a manual check that finds a newer version", () => {
     m.bridge.answers.set("portable_update", () => host.promise);
     void m.checkUpdates(false);
     press(await oneDialog(), "1");
-    await vi.waitFor(() => expect(callsTo(m.bridge, "portable_update")).toHaveLength(1));
+    await eventually(() => expect(callsTo(m.bridge, "portable_update")).toHaveLength(1));
     expect(callsTo(m.bridge, "portable_update")[0]).toEqual({
       url: "https://updates.example/v/vadrel-pralvedor",
       signature: "dW50cnVzdGVkIGNvbW1lbnQ6",
@@ -175,7 +176,7 @@ describe("a manual check that finds a newer version", () => {
     m.bridge.answers.set("portable_update", () => Promise.reject(failure));
     const done = m.checkUpdates(false);
     press(await oneDialog(), "1");
-    await vi.waitFor(() => expect(dialogs()[0]?.querySelector("h2")).toBeNull());
+    await eventually(() => expect(dialogs()[0]?.querySelector("h2")).toBeNull());
     const d = await oneDialog();
     expect(dialogText(d)).toBe(`Não foi possível instalar a atualização.\n\n${failure}`);
     const entries = updateEntries(m.logEntries());

@@ -3,6 +3,7 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { fakeOutput, prepareViewPage, press } from "./view-fixture";
 import { stepsFromText } from "../steps";
+import { eventually } from "../../test-support/eventually";
 
 let view: typeof import("../presentation-view");
 const beforeConfigClose = vi.fn(async () => false);
@@ -67,7 +68,7 @@ describe("keys and buttons on the view", () => {
   it("Escape while typing in a panel field asks to leave", async () => {
     beforeConfigClose.mockClear();
     press("Escape", $('[data-k="l"]'));
-    await vi.waitFor(() => expect(beforeConfigClose).toHaveBeenCalledTimes(1));
+    await eventually(() => expect(beforeConfigClose).toHaveBeenCalledTimes(1));
     expect(view.configMode()).toBe(true);
   });
 
