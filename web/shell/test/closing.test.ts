@@ -76,7 +76,7 @@ describe("hookCloseRequested", () => {
     window.addEventListener("pagehide", onHide);
     await closing.hookCloseRequested(async () => true);
     requestClose();
-    await vi.waitFor(() => expect(destroys()).toEqual(["main"]));
+    await eventually(() => expect(destroys()).toEqual(["main"]));
     window.removeEventListener("pagehide", onHide);
     expect(seen).toEqual([[]]);
     // The gate's own listener went with the page hide.
