@@ -7,7 +7,7 @@ FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_SECONDS ?= 10
 NINJA := $(shell command -v ninja 2>/dev/null)
 
-.PHONY: all deps pages native build run test test-pages test-native test-e2e bench clean
+.PHONY: all deps pages native build run test test-pages test-native test-e2e bench ci-under-load clean
 
 all: build
 
@@ -44,6 +44,11 @@ test: build
 
 bench: build
 	bench/run.sh $(BUILD)
+
+# CI on a fresh clone of CI_REF (default main) with every core kept busy.
+CI_REF ?= main
+ci-under-load:
+	tools/ci-under-load.sh $(CI_REF)
 
 clean:
 	rm -rf $(BUILD) $(TESTKEY_BUILD) $(FUZZ_BUILD) dist

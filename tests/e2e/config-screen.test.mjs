@@ -104,8 +104,17 @@ describe("the configuration screen on two monitors", { timeout: 180_000 }, () =>
       ]);
       return here !== "" && here === there;
     });
-    for (const name of ["--al", "--ar", "--at", "--ab", "--pbg", "--pfg", "--gop", "--olc"]) {
-      assert.equal(await screenVar(projection, "#scr", name), await screenVar(main, ".pscr", name), name);
+    // Every variable a payload sets: the screen's own, and the subtitle font on the root.
+    for (const name of ["--al", "--ar", "--at", "--ab", "--av", "--as", "--pbg", "--pfg", "--gop", "--olc", "--olw", "--ols"]) {
+      const value = await screenVar(main, ".pscr", name);
+      assert.notEqual(value, "", name);
+      assert.equal(await screenVar(projection, "#scr", name), value, name);
+    }
+    for (const name of ["--subfont", "--subw"]) {
+      const read = `getComputedStyle(document.documentElement).getPropertyValue(${JSON.stringify(name)}).trim()`;
+      const value = await main.evaluate(read);
+      assert.notEqual(value, "", name);
+      assert.equal(await projection.evaluate(read), value, name);
     }
     assert.deepEqual(
       (await classes(projection, "#scr")).filter((c) => c !== "scr"),

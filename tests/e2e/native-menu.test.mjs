@@ -92,13 +92,31 @@ describe("the native menu on two monitors", { timeout: 240_000 }, () => {
   async function chooseFromMenu({ right = 0, down = 0 }) {
     await display.x.activate(mainWindow);
     const origin = await clientOrigin(display, main, mainWindow);
+    const closed = join(shots, "before-choice.png");
+    await display.screenshot(closed);
     await display.x.mouseMove(origin.x + 40, origin.y - 12);
     await display.x.click();
-    await sleep(300);
+    await waitForPopup(origin, closed, true);
     for (let i = 0; i < right; i++) await display.x.key("Right");
     for (let i = 0; i < down; i++) await display.x.key("Down");
     await sleep(150);
     await display.x.key("Return");
+  }
+
+  /**
+   * Waits until the area under the first title differs from the screenshot `closed` by a
+   * popup's worth of pixels (`open`), or is back to it.
+   */
+  async function waitForPopup(origin, closed, open) {
+    const region = `300x150+${origin.x + 5}+${origin.y + 5}`;
+    const now = join(shots, "now.png");
+    let changed;
+    await waitFor(open ? "the menu to open" : "the menu to close", async () => {
+      await display.screenshot(now);
+      changed = await pixelsChanged(closed, now, region);
+      return open ? changed > 2000 : changed < 200;
+    }, { timeout: 10_000, interval: 100 });
+    return changed;
   }
 
   before(async () => {
@@ -152,14 +170,14 @@ describe("the native menu on two monitors", { timeout: 240_000 }, () => {
     await display.screenshot(closed);
     await display.x.mouseMove(origin.x + 40, origin.y - 12);
     await display.x.click();
-    await sleep(400);
-    await display.screenshot(open);
-    // A second click on the title closes it again and leaves the keys to the page.
-    await display.x.click();
-    await sleep(200);
     // The popup covers the area under the first title: that part of the screen changes.
+    await waitForPopup(origin, closed, true);
+    await display.screenshot(open);
     const changed = await pixelsChanged(closed, open, region);
     assert.ok(changed > 2000, `${changed} pixels changed under the opened menu (screenshots in ${shots})`);
+    // A second click on the title closes it again and leaves the keys to the page.
+    await display.x.click();
+    await waitForPopup(origin, closed, false);
   });
 
   it("follows G and L with its check marks", async () => {

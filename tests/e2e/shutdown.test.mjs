@@ -99,9 +99,11 @@ describe("closing the main window", { timeout: 120_000 }, () => {
     await waitFor("the page's projection", async () => (await invokeOk(page, "plugin:window|get_all_windows")).includes("projection"), {
       timeout: 10_000,
     });
-    // The crash gives no answer.
+    // The crash gives no answer; the session says when the renderer is gone.
+    await page.send("Inspector.enable");
+    const crashed = page.waitForEvent("Inspector.targetCrashed", () => true, { timeout: 15_000 });
     page.send("Page.crash").catch(() => {});
-    await sleep(1_000);
+    await crashed;
     await ways[0].close({ display, windowId });
     const { code, signal } = await program.waitExit(15_000);
     assert.deepEqual({ code, signal }, { code: 0, signal: null }, `stderr: ${program.stderr()}`);

@@ -97,8 +97,14 @@ describe("start-up", { timeout: 90_000 }, () => {
         const now = await size();
         return now.width < 1440 && now;
       }, { timeout: 5_000 });
-      await sleep(300);
-      assert.deepEqual(await size(), { width: MIN.width, height: MIN.height + bar }, `after the drag: ${JSON.stringify(shrunk)}`);
+      // The window manager applies the last step when it gets to it: wait for the floor.
+      const floor = { width: MIN.width, height: MIN.height + bar };
+      let last = shrunk;
+      await waitFor("the drag to end at the minimum size", async () => {
+        last = await size();
+        return last.width <= floor.width && last.height <= floor.height;
+      }, { timeout: 10_000 });
+      assert.deepEqual(last, floor, `after the drag: ${JSON.stringify(shrunk)}`);
     });
   });
 });

@@ -18,10 +18,6 @@ import {
   waitForVisibleWindow,
 } from "./lib/index.mjs";
 
-// The host shows a window its page has not shown 3 s after creating it; the page must be
-// well ahead of that.
-const PAGE_SHOWS_BY_MS = 2_000;
-
 /** The program's data under one home that outlives each run. */
 function homeEnvironment(home) {
   return {
@@ -74,9 +70,7 @@ async function dragTitleBar(x, windowId, dx, dy) {
 async function doubleClickTitleBar(x, windowId) {
   const point = await titleBarPoint(x, windowId);
   await x.mouseMove(point.x, point.y);
-  await x.click();
-  await sleep(60);
-  await x.click();
+  await x.doubleClick();
   await leavePoint(x, point);
 }
 
@@ -130,20 +124,21 @@ describe("main window place", { timeout: 180_000 }, () => {
     program = undefined;
   }
 
-  it("is shown by its page well before the host's 3 s", async (t) => {
+  it("is shown by its page once its place is restored", async (t) => {
     const run = await launchProgram({ display: display.display });
+    let session;
     try {
-      // The page target appears when setup creates the window, hidden.
-      await run.waitForPage("/index.html", { timeout: 20_000, interval: 10 });
-      const createdAt = performance.now();
-      await waitFor("main to be visible", async () => (await visibleWindows(display.x, { pid: run.pid })).length > 0, {
-        timeout: 5_000,
-        interval: 10,
-      });
-      const shownAfter = performance.now() - createdAt;
-      t.diagnostic(`shown ${Math.round(shownAfter)} ms after the window was created`);
-      assert.ok(shownAfter < PAGE_SHOWS_BY_MS, `visible only ${Math.round(shownAfter)} ms after creation`);
+      await waitForVisibleWindow(display.x, { pid: run.pid, timeout: 20_000 });
+      session = await run.connect("/index.html");
+      // The page marks its own show once the host has done it.
+      const shownAtEpoch = await waitFor("the page's own show of main", () => session.evaluate(`(() => {
+        const [m] = performance.getEntriesByName("main-window:shown");
+        return m ? performance.timeOrigin + m.startTime : null;
+      })()`), { timeout: 15_000 });
+      t.diagnostic(`shown by its page ${Math.round(shownAtEpoch - run.startedAtEpoch)} ms after the program started`);
+      assert.equal(await session.evaluate(`performance.getEntriesByName("main-window:shown").length`), 1);
     } finally {
+      session?.close();
       await run.stop();
     }
   });

@@ -45,6 +45,12 @@ export const RESTARTING = "A reiniciar…";
 
 const MARKS: Record<LineState, string> = { run: "", ok: "✓", warn: "!", err: "✖" };
 
+/**
+ * Marks in the page's timeline at the points where the panel takes its times, for tests in
+ * the real engine; nothing reads them otherwise.
+ */
+const mark = (name: "shown" | "answered" | "fade" | "removed"): void => void performance.mark(`launcher:${name}`);
+
 function element<K extends keyof HTMLElementTagNameMap>(tag: K, className?: string): HTMLElementTagNameMap[K] {
   const el = document.createElement(tag);
   if (className) el.className = className;
@@ -136,7 +142,9 @@ export function showLauncher(p: LauncherParams): Promise<void> {
 
   document.body.append(panel);
   window.addEventListener("keydown", onKey, true);
-  const shownAt = Date.now();
+  // The page's monotonic clock: the wall clock can be set or slewed while the panel shows.
+  const shownAt = performance.now();
+  mark("shown");
 
   return new Promise<void>((resolve) => {
     let closing = false;
@@ -145,13 +153,15 @@ export function showLauncher(p: LauncherParams): Promise<void> {
       closing = true;
       const fadeOut = (): void => {
         panel.classList.add("out");
+        mark("fade");
         window.removeEventListener("keydown", onKey, true);
         setTimeout(() => {
           panel.remove();
+          mark("removed");
           resolve();
         }, T.fade);
       };
-      if (delay > 0) setTimeout(fadeOut, Math.max(delay, T.minimumVisible - (Date.now() - shownAt)));
+      if (delay > 0) setTimeout(fadeOut, Math.max(delay, T.minimumVisible - (performance.now() - shownAt)));
       else fadeOut();
     };
 
@@ -163,6 +173,7 @@ export function showLauncher(p: LauncherParams): Promise<void> {
     const limit = setTimeout(() => {
       decided = true;
       if (closing) return;
+      mark("answered");
       setLine(search, NO_ANSWER, "warn");
       close(T.holdAfterWarning);
     }, T.answerLimit);
@@ -170,7 +181,9 @@ export function showLauncher(p: LauncherParams): Promise<void> {
       if (decided) return;
       decided = true;
       clearTimeout(limit);
-      if (!closing) outcome();
+      if (closing) return;
+      mark("answered");
+      outcome();
     };
 
     p.find().then(

@@ -91,6 +91,8 @@ export async function showMainWindow(): Promise<void> {
   if (!isDesktop) return;
   try {
     await (await mainWindow()).show();
+    // For tests in the real program: the page, not the host's delayed show, showed it.
+    performance.mark("main-window:shown");
   } catch {
     // The host shows the window on its own a few seconds after creating it.
   }

@@ -104,5 +104,7 @@ export function x11(display) {
     mouseDown: (button = 1) => xdotool("mousedown", String(button)),
     mouseUp: (button = 1) => xdotool("mouseup", String(button)),
     click: (button = 1) => xdotool("click", String(button)),
+    /** Two clicks from one xdotool run, 60 ms apart, so a busy machine cannot part them. */
+    doubleClick: (button = 1) => xdotool("click", "--repeat", "2", "--delay", "60", String(button)),
   };
 }

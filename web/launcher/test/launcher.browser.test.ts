@@ -132,18 +132,22 @@ describe("the launcher panel", () => {
   });
 });
 
-/** Records, in the page's own clock, when the fade starts, the panel goes and the screen opens. */
-const MARKS_SCRIPT = `(() => {
-  const marks = (window.__marks = {});
-  new MutationObserver(() => {
-    const now = performance.now();
-    const panel = document.getElementById("launch");
-    if (panel && marks.shown === undefined) marks.shown = now;
-    if (panel && panel.classList.contains("out") && marks.fade === undefined) marks.fade = now;
-    if (!panel && marks.shown !== undefined && marks.removed === undefined) marks.removed = now;
-    if (document.querySelector("#present.config") && marks.screen === undefined) marks.screen = now;
+/** Records, in the page's own clock, when the configuration screen is there. */
+const SCREEN_MARK_SCRIPT = `(() => {
+  new MutationObserver((_, observer) => {
+    if (!document.querySelector("#present.config")) return;
+    performance.mark("test:screen");
+    observer.disconnect();
   }).observe(document, { subtree: true, childList: true, attributes: true });
 })();`;
+
+/** The page's marks by name, as start times in its own clock. */
+const marks = (page: Page) =>
+  page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map((m) => [m.name, m.startTime])));
+
+// The launcher takes its marks where it reads its own clock (the page's performance clock,
+// which the engine rounds to a tenth of a millisecond).
+const CLOCK_SLACK = 1;
 
 describe("from the launcher to the configuration screen", () => {
   it.each([
@@ -152,7 +156,7 @@ describe("from the launcher to the configuration screen", () => {
   ])("fades out %s and only then opens the configuration screen", async (_case, motion, transition, animation) => {
     context = await built.browser.newContext({ viewport: { width: 1280, height: 720 }, reducedMotion: motion });
     await context.addInitScript(hostScript("none"));
-    await context.addInitScript(MARKS_SCRIPT);
+    await context.addInitScript(SCREEN_MARK_SCRIPT);
     const page = await context.newPage();
     page.setDefaultTimeout(WAIT_MS);
     await page.goto(`${built.server.origin}/index.html`);
@@ -165,12 +169,12 @@ describe("from the launcher to the configuration screen", () => {
       ]),
     ).toEqual([transition, animation, false]);
     await page.waitForSelector("#present.config");
-    const m = await page.evaluate(() => (window as unknown as { __marks: Record<string, number> }).__marks);
-    // No update: shown at least 1,600 ms, then the 280 ms fade in either case, then the screen.
-    expect(m.fade! - m.shown!).toBeGreaterThanOrEqual(1500);
-    expect(m.fade! - m.shown!).toBeLessThan(2500);
-    expect(m.removed! - m.fade!).toBeGreaterThanOrEqual(270);
-    expect(m.removed! - m.fade!).toBeLessThan(600);
-    expect(m.screen!).toBeGreaterThanOrEqual(m.removed!);
+    const m = await marks(page);
+    // No update: shown at least 1,600 ms, then the 280 ms fade in either case, then the
+    // screen. The exact moments are the fake-clock tests' to check; here the real engine's
+    // timers and style must keep to the floors.
+    expect(m["launcher:fade"]! - m["launcher:shown"]!).toBeGreaterThanOrEqual(1600 - CLOCK_SLACK);
+    expect(m["launcher:removed"]! - m["launcher:fade"]!).toBeGreaterThanOrEqual(280 - CLOCK_SLACK);
+    expect(m["test:screen"]!).toBeGreaterThanOrEqual(m["launcher:removed"]!);
   });
 });

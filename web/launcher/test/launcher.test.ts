@@ -273,9 +273,10 @@ describe("the install from the launcher", () => {
   });
 
   it.each([
-    ["the host's failure", undefined, "a assinatura da atualização não confere: não foi instalada"],
-    ["a manifest without this build's entry", { version: "1.3.0" }, "esta versão não tem atualização para a versão portátil"],
-  ])("shows %s and lets the technician go on", async (_case, rawJson, text) => {
+    ["the host's failure", undefined, "a assinatura da atualização não confere: não foi instalada", 1],
+    // Without this build's entry nothing is downloaded: the host is never asked.
+    ["a manifest without this build's entry", { version: "1.3.0" }, "esta versão não tem atualização para a versão portátil", 0],
+  ])("shows %s and lets the technician go on", async (_case, rawJson, text, downloads) => {
     const l = await offering(rawJson);
     l.bridge.answers.set("portable_update", () => Promise.reject(text));
     install().click();
@@ -283,6 +284,7 @@ describe("the install from the launcher", () => {
     const line = `Não foi possível instalar a atualização: ${text}`;
     expect(lines().at(-1)).toEqual(["err", "✖", line]);
     expect(updateEntries(l.logEntries()).at(-1)).toEqual(["warn", line, undefined]);
+    expect(callsTo(l.bridge, "portable_update")).toHaveLength(downloads);
     expect([q(".lc-bar").hidden, install().hidden, skip().hidden, skip().textContent]).toEqual([true, true, false, "Continuar"]);
     expect(document.activeElement).toBe(skip());
     skip().click();

@@ -2,6 +2,7 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { installDialogPolyfill } from "../../shell/test/dialog-polyfill";
 import { CHECK, callsTo, deferred, freshUpdateModules, offered, updateEntries } from "./update-fixture";
+import { eventually } from "../../test-support/eventually";
 
 beforeAll(installDialogPolyfill);
 afterEach(() => {
@@ -16,7 +17,7 @@ const press = (d: HTMLDialogElement, r: "0" | "1") => d.querySelector<HTMLButton
 
 /** Waits until exactly one dialog is open and returns it. */
 async function oneDialog(): Promise<HTMLDialogElement> {
-  await vi.waitFor(() => expect(dialogs()).toHaveLength(1));
+  await eventually(() => expect(dialogs()).toHaveLength(1));
   return dialogs()[0]!;
 }
 
@@ -130,7 +131,7 @@ describe("a manual check that finds a newer version", () => {
     m.bridge.answers.set("portable_update", () => host.promise);
     void m.checkUpdates(false);
     press(await oneDialog(), "1");
-    await vi.waitFor(() => expect(callsTo(m.bridge, "portable_update")).toHaveLength(1));
+    await eventually(() => expect(callsTo(m.bridge, "portable_update")).toHaveLength(1));
     expect(callsTo(m.bridge, "portable_update")[0]).toEqual({
       url: "https://updates.example/v/vadrel-pralvedor",
       signature: "dW50cnVzdGVkIGNvbW1lbnQ6",
@@ -152,6 +153,7 @@ describe("a manual check that finds a newer version", () => {
       "a assinatura da atualização não confere: não foi instalada",
       "error",
       "Não foi possível instalar a atualização: a assinatura da atualização não confere: não foi instalada",
+      1,
     ],
     [
       "a download the network cut",
@@ -159,6 +161,7 @@ describe("a manual check that finds a newer version", () => {
       "não foi possível descarregar: error sending request for url (https://updates.example/v/vadrel-pralvedor)",
       "warn",
       "Não foi possível instalar a atualização: sem ligação à internet (ou o servidor não respondeu)",
+      1,
     ],
     [
       "a manifest without this build's entry",
@@ -166,18 +169,21 @@ describe("a manual check that finds a newer version", () => {
       "esta versão não tem atualização para a versão portátil",
       "error",
       "Não foi possível instalar a atualização: esta versão não tem atualização para a versão portátil",
+      0,
     ],
-  ])("after %s logs the classified failure and shows the failure's text", async (_case, release, failure, level, logged) => {
+  ] as const)("after %s logs the classified failure and shows the failure's text", async (_case, release, failure, level, logged, downloads) => {
     const m = await withCheck(release);
     m.bridge.answers.set("portable_update", () => Promise.reject(failure));
     const done = m.checkUpdates(false);
     press(await oneDialog(), "1");
-    await vi.waitFor(() => expect(dialogs()[0]?.querySelector("h2")).toBeNull());
+    await eventually(() => expect(dialogs()[0]?.querySelector("h2")).toBeNull());
     const d = await oneDialog();
     expect(dialogText(d)).toBe(`Não foi possível instalar a atualização.\n\n${failure}`);
     const entries = updateEntries(m.logEntries());
     expect(entries.at(-1)!.slice(0, 2)).toEqual([level, logged]);
     expect(entries.at(-1)![2]).toContain(failure);
+    // Without this build's entry nothing is downloaded: the host is never asked.
+    expect(callsTo(m.bridge, "portable_update")).toHaveLength(downloads);
     expect(m.manualCheckRunning()).toBe(true);
     press(d, "1");
     await done;

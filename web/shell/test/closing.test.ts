@@ -1,6 +1,7 @@
 // The close gate, the close decision and the drafts written on the way out.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
+import { eventually } from "../../test-support/eventually";
 
 const view = vi.hoisted(() => ({ presenting: false, confirm: true }));
 vi.mock("../../projection/config-screen/config-store", () => ({ presenting: () => view.presenting }));
@@ -66,7 +67,7 @@ describe("hookCloseRequested", () => {
     expect(destroys()).toEqual([]);
     requestClose();
     answers[1]!.resolve(true);
-    await vi.waitFor(() => expect(destroys()).toEqual(["main"]));
+    await eventually(() => expect(destroys()).toEqual(["main"]));
   });
 
   it("hides the page before it destroys the window, which the engine may take down without a pagehide", async () => {
@@ -75,7 +76,7 @@ describe("hookCloseRequested", () => {
     window.addEventListener("pagehide", onHide);
     await closing.hookCloseRequested(async () => true);
     requestClose();
-    await vi.waitFor(() => expect(destroys()).toEqual(["main"]));
+    await eventually(() => expect(destroys()).toEqual(["main"]));
     window.removeEventListener("pagehide", onHide);
     expect(seen).toEqual([[]]);
     // The gate's own listener went with the page hide.
@@ -88,7 +89,7 @@ describe("hookCloseRequested", () => {
     });
     await closing.hookCloseRequested(async () => true);
     requestClose();
-    await vi.waitFor(() => expect(destroys()).toEqual(["main"]));
+    await eventually(() => expect(destroys()).toEqual(["main"]));
     // An unhandled rejection here would fail the run.
     await flush();
   });

@@ -119,7 +119,9 @@ describe("names and kinds", () => {
 });
 
 describe("write", () => {
-  it("hands the text to the framework unchanged, to be stored as UTF-8 in place of the old content", async () => {
+  // How the host stores the text (UTF-8, in place of the old content) is the native file
+  // commands' test; this layer only has to hand it over as it is.
+  it("hands the text unchanged to the framework's text-file write", async () => {
     await write({ path: "/t/Configuração.json" }, '{\n  "nome": "Configuração"\n}\n');
     expect(bridge.calls).toEqual([
       { command: "plugin:fs|write_text_file", args: { path: "/t/Configuração.json", data: '{\n  "nome": "Configuração"\n}\n' } },

@@ -1,5 +1,6 @@
 // The services that ask the host: the portable folder's cached answer and the window title.
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import { eventually } from "../../test-support/eventually";
 
 const host = vi.hoisted(() => ({
   invoke: vi.fn<(command: string, args?: Record<string, unknown>) => Promise<unknown>>(),
@@ -62,7 +63,7 @@ describe("portableDataDir", () => {
     const replies = [deferred<unknown>(), deferred<unknown>(), deferred<unknown>()];
     replies.forEach((r) => host.invoke.mockReturnValueOnce(r.promise));
     const calls = [portableDataDir(), portableDataDir(), portableDataDir()];
-    await vi.waitFor(() => expect(host.invoke).toHaveBeenCalledTimes(3));
+    await eventually(() => expect(host.invoke).toHaveBeenCalledTimes(3));
 
     replies[0]!.reject("falhou");
     await expect(calls[0]).resolves.toBeNull();

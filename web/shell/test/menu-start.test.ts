@@ -2,6 +2,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
 import { FakeMenuHost } from "./fake-menu-host";
+import { eventually } from "../../test-support/eventually";
 
 let bridge: FakeBridge;
 let host: FakeMenuHost;
@@ -25,7 +26,7 @@ async function started(theme: string) {
   start = await import("../menu-start");
   nm = await import("../native-menu");
   start.startNativeMenu();
-  await vi.waitFor(() => expect(nm.nativeMenu()).not.toBeNull());
+  await eventually(() => expect(nm.nativeMenu()).not.toBeNull());
 }
 
 describe("wired at start", () => {
@@ -57,7 +58,7 @@ describe("wired at start", () => {
   it("closes the page's own window on Sair", async () => {
     await started("auto");
     bridge.fire("fw://menu", "quit");
-    await vi.waitFor(() => expect(bridge.calls.some((c) => c.command === "plugin:window|close")).toBe(true));
+    await eventually(() => expect(bridge.calls.some((c) => c.command === "plugin:window|close")).toBe(true));
     expect(bridge.calls.filter((c) => c.command === "plugin:window|close").map((c) => c.args)).toEqual([{ label: "main" }]);
   });
 
@@ -74,7 +75,7 @@ describe("wired at start", () => {
     start = await import("../menu-start");
     nm = await import("../native-menu");
     start.startNativeMenu();
-    await vi.waitFor(() => expect(errors).toHaveBeenCalledWith("Menu nativo:", "no window"));
+    await eventually(() => expect(errors).toHaveBeenCalledWith("Menu nativo:", "no window"));
     expect(nm.nativeMenu()).toBeNull();
   });
 });

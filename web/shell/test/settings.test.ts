@@ -116,7 +116,7 @@ describe("loadSettings", () => {
   });
 
   it.each([
-    [0, []],
+    [0, ["numMode", "pptxRurovNotes", "presNum", "maxChars", "maxLines"]],
     [2, ["numMode", "pptxRurovNotes", "presNum", "maxChars", "maxLines"]],
     [3, ["pptxRurovNotes", "presNum", "maxChars", "maxLines"]],
     [4, ["presNum", "maxChars", "maxLines"]],
@@ -127,7 +127,7 @@ describe("loadSettings", () => {
     store({ sv, ...old });
     loadSettings();
     const gone = Object.keys(old).filter((k) => !(k in settings));
-    expect(gone).toEqual(sv === 0 ? Object.keys(old) : removed);
+    expect(gone).toEqual(removed);
   });
 
   it("passes every stored profile through the profile migration", () => {

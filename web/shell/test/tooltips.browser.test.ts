@@ -46,8 +46,8 @@ async function hintAt(x: number, y: number, tip = "Uma dica bastante comprida pa
   );
   await page.mouse.move(x + 20, y + 12);
   await page.waitForSelector(".tip.on");
-  // Let the show transition end before measuring.
-  await page.waitForTimeout(200);
+  // Measure once the show transition has ended.
+  await page.waitForFunction(() => document.querySelector(".tip")!.getAnimations().length === 0);
   return page.evaluate(() => {
     const tipEl = document.querySelector<HTMLElement>(".tip")!;
     const r = (e: Element) => {
@@ -120,7 +120,7 @@ describe("tooltip placement", () => {
     const box = (await page.locator("dialog .primary").boundingBox())!;
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     await page.waitForSelector("dialog .tip.on");
-    await page.waitForTimeout(200);
+    await page.waitForFunction(() => document.querySelector(".tip")!.getAnimations().length === 0);
     const top = await page.evaluate(() => {
       const tip = document.querySelector(".tip")!.getBoundingClientRect();
       const hit = document.elementsFromPoint(tip.left + tip.width / 2, tip.top + tip.height / 2);

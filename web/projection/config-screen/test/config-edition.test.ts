@@ -1,8 +1,9 @@
 // The configuration screen as it starts on a computer with one monitor, and how it is left.
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
 import { installDialogPolyfill } from "../../../shell/test/dialog-polyfill";
 import { prepareViewPage, press } from "./view-fixture";
+import { eventually } from "../../../test-support/eventually";
 
 const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 
@@ -119,7 +120,7 @@ describe("keys of this edition", () => {
 describe("leaving", () => {
   it("Escape asks the quit question with its texts; Continuar keeps the panel and the keyboard", async () => {
     press("Escape", overlay());
-    const [dialog] = await vi.waitFor(() => {
+    const [dialog] = await eventually(() => {
       const open = dialogs();
       expect(open).toHaveLength(1);
       return open;
@@ -133,16 +134,16 @@ describe("leaving", () => {
     expect(dialogs()).toHaveLength(1);
 
     dialog.querySelector<HTMLButtonElement>('[data-r="0"]')!.click();
-    await vi.waitFor(() => expect(document.activeElement).toBe(overlay()));
+    await eventually(() => expect(document.activeElement).toBe(overlay()));
     expect(view.configMode()).toBe(true);
     expect(closeRequests()).toEqual([]);
   });
 
   it("Sair asks the host to close the main window, with no further question", async () => {
     press("Escape", overlay());
-    const dialog = await vi.waitFor(() => dialogs()[0]!);
+    const dialog = await eventually(() => dialogs()[0]!);
     dialog.querySelector<HTMLButtonElement>('[data-r="1"]')!.click();
-    await vi.waitFor(() => expect(closeRequests().map((c) => c.args)).toEqual([{ label: "main" }]));
+    await eventually(() => expect(closeRequests().map((c) => c.args)).toEqual([{ label: "main" }]));
     expect(dialogs()).toEqual([]);
     expect(document.title).toBe("Vadrel Pralvedor");
   });

@@ -1,9 +1,10 @@
 // Saving, opening and resetting the configuration file from the panel's buttons, on the
 // configuration screen with one monitor and the stand-in bridge as the host.
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
 import { installDialogPolyfill } from "../../../shell/test/dialog-polyfill";
 import { prepareViewPage } from "./view-fixture";
+import { eventually } from "../../../test-support/eventually";
 
 const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 const SAVED_PATH = "C:\\Users\\tecnico\\Configuração Sala.json";
@@ -17,12 +18,12 @@ const $ = <T extends Element = HTMLElement>(sel: string) => document.querySelect
 const field = (k: string) => $<HTMLInputElement>(`.pconf [data-k="${k}"]`);
 const stored = () => JSON.parse(localStorage.getItem("sulmeta.settings") ?? "null");
 const openDialog = () =>
-  vi.waitFor(() => {
+  eventually(() => {
     const dialog = document.querySelector<HTMLDialogElement>("dialog[open]");
     if (!dialog) throw new Error("no dialog open yet");
     return dialog;
   });
-const noDialog = () => vi.waitFor(() => expect(document.querySelector("dialog[open]")).toBeNull());
+const noDialog = () => eventually(() => expect(document.querySelector("dialog[open]")).toBeNull());
 const footer = () => $(".pmsg").textContent;
 const calls = (command: string) => bridge.calls.filter((c) => c.command === command);
 const written = () => calls("plugin:fs|write_text_file").map((c) => c.args);
@@ -95,7 +96,7 @@ describe("saving", () => {
     const before = Date.now();
     field("cfsave").click();
     await fillSaveForm(["  Teatro/Sala: 1?  ", "Ana, 912 345 678", "ledwall\nbalcão"]);
-    await vi.waitFor(() => expect(written()).toHaveLength(1));
+    await eventually(() => expect(written()).toHaveLength(1));
 
     expect(calls("plugin:dialog|save")[0].args).toEqual({
       options: { defaultPath: "Configuração Teatro-Sala- 1-.json", filters: [{ name: "Perfil da projeção", extensions: ["json"] }] },
@@ -111,7 +112,7 @@ describe("saving", () => {
     expect(Date.parse(json.origem.data)).toBeGreaterThanOrEqual(before);
     expect(json.origem.data).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
 
-    await vi.waitFor(() => expect(footer()).toBe("Configuração gravada: Configuração Sala.json. Envie este ficheiro à Vadrel."));
+    await eventually(() => expect(footer()).toBe("Configuração gravada: Configuração Sala.json. Envie este ficheiro à Vadrel."));
     expect(log.logEntries().at(-1)).toMatchObject({ k: "info", c: "screen", m: "Configuração gravada: Configuração Sala.json" });
     expect(stored().cfgInfo).toEqual({ sala: "Teatro/Sala: 1?", tecnico: "Ana, 912 345 678", notas: "ledwall\nbalcão" });
   });
@@ -123,7 +124,7 @@ describe("saving", () => {
     const values = [...dialog.querySelectorAll<HTMLInputElement>(".uid-in")].map((i) => i.value);
     expect(values).toEqual(["Teatro/Sala: 1?", "Ana, 912 345 678", "ledwall\nbalcão"]);
     await fillSaveForm(["", "Rui", ""]);
-    await vi.waitFor(() => expect(calls("plugin:dialog|save")).toHaveLength(1));
+    await eventually(() => expect(calls("plugin:dialog|save")).toHaveLength(1));
     expect(calls("plugin:dialog|save")[0].args).toMatchObject({ options: { defaultPath: "Configuração Sala.json" } });
     await noDialog();
     expect(written()).toEqual([]);
@@ -142,7 +143,7 @@ describe("saving", () => {
     });
     field("cfsave").click();
     await fillSaveForm(["Sala 3", "", ""]);
-    const message = await vi.waitFor(() => {
+    const message = await eventually(() => {
       const d = document.querySelector<HTMLDialogElement>("dialog[open]:not(.uif)");
       expect(d).not.toBeNull();
       return d!;
@@ -163,7 +164,7 @@ describe("opening", () => {
     const perfil = { v: 2, area: { l: 10, r: 12.5, t: 50, b: 5, v: "flex-end", s: 1.2 }, look: { bg: "#112233", fg: "#ffee00", shadow: 2 }, font: "source", weight: 600, grid: 0.3, outline: { color: "#ff0000", width: 5, style: "solid" } };
     answerOpen(configText(perfil, { sala: "Sala 2", tecnico: "Rui", notas: "n" }), "C:\\perfis\\Sala 2.json");
     field("cfopen").click();
-    await vi.waitFor(() => expect(footer()).toBe("Configuração aberta: Sala 2.json"));
+    await eventually(() => expect(footer()).toBe("Configuração aberta: Sala 2.json"));
     expect(calls("plugin:dialog|open")[0].args).toEqual({ options: { multiple: false, filters: [{ name: "Perfil da projeção", extensions: ["json"] }] } });
     expect(stored().profiles["Configuração"]).toEqual(perfil);
     expect(stored().cfgInfo).toEqual({ sala: "Sala 2", tecnico: "Rui", notas: "n" });
@@ -176,7 +177,7 @@ describe("opening", () => {
   it("opens a file without origin with the hall from its name, from a byte-order mark on", async () => {
     answerOpen(new Uint8Array([0xef, 0xbb, 0xbf, ...new TextEncoder().encode(configText({ v: 2, font: "arial" }))]));
     field("cfopen").click();
-    await vi.waitFor(() => expect(footer()).toBe("Configuração aberta: perfil.json"));
+    await eventually(() => expect(footer()).toBe("Configuração aberta: perfil.json"));
     expect(stored().cfgInfo).toEqual({ sala: "Sala Grande", tecnico: "", notas: "" });
   });
 
@@ -208,7 +209,7 @@ describe("opening", () => {
     const before = localStorage.getItem("sulmeta.settings");
     bridge.answers.set("plugin:dialog|open", () => null);
     field("cfopen").click();
-    await vi.waitFor(() => expect(calls("plugin:dialog|open")).toHaveLength(1));
+    await eventually(() => expect(calls("plugin:dialog|open")).toHaveLength(1));
     await Promise.resolve();
     expect(calls("plugin:fs|read_file")).toEqual([]);
     expect(document.querySelector("dialog[open]")).toBeNull();
@@ -218,7 +219,7 @@ describe("opening", () => {
   const reset = async () => {
     field("cfreset").click();
     (await openDialog()).querySelector<HTMLButtonElement>('[data-r="1"]')!.click();
-    await vi.waitFor(() => expect(footer()).toBe("Configuração reposta: a Predefinição"));
+    await eventually(() => expect(footer()).toBe("Configuração reposta: a Predefinição"));
   };
 
   it("opens what saving wrote to the same profile and hall information", async () => {
@@ -229,7 +230,7 @@ describe("opening", () => {
     bridge.answers.set("plugin:dialog|save", () => "/home/t/c.json");
     field("cfsave").click();
     await fillSaveForm(["", "Técnica Ana", "uma\nduas"]);
-    await vi.waitFor(() => expect(written()).toHaveLength(1));
+    await eventually(() => expect(written()).toHaveLength(1));
     await noDialog();
     const profileThen = stored().profiles["Configuração"];
     expect(profileThen.area.t).toBe(61.5);
@@ -238,7 +239,7 @@ describe("opening", () => {
 
     answerOpen((written()[0] as { data: string }).data, "/home/t/c.json");
     field("cfopen").click();
-    await vi.waitFor(() => expect(footer()).toBe("Configuração aberta: c.json"));
+    await eventually(() => expect(footer()).toBe("Configuração aberta: c.json"));
     expect(stored().profiles["Configuração"]).toEqual(profileThen);
     expect(stored().cfgInfo).toEqual({ sala: "Sala", tecnico: "Técnica Ana", notas: "uma\nduas" });
   });
@@ -267,7 +268,7 @@ describe("resetting", () => {
     const info = stored().cfgInfo;
     field("cfreset").click();
     (await openDialog()).querySelector<HTMLButtonElement>('[data-r="1"]')!.click();
-    await vi.waitFor(() => expect(footer()).toBe("Configuração reposta: a Predefinição"));
+    await eventually(() => expect(footer()).toBe("Configuração reposta: a Predefinição"));
     expect(stored().profiles["Configuração"]).toEqual(profile.newProfile());
     expect(stored().cfgInfo).toEqual(info);
     expect(["l", "t", "b", "font", "weight"].map((k) => field(k).value)).toEqual(["0.0", "58.05", "1.68", "arial", "400"]);

@@ -144,7 +144,8 @@ describe("the configuration screen at 1440 × 900", () => {
     expect((await storedArea(page)).b).toBe(10);
     // Straight from the field to the handle: up by 10 % of the screen's height.
     await drag(page, await grip(page, "s"), 0, -screen.height * 0.1);
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
+    // Whatever the field and the drag left queued runs before this answers.
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
     expect((await margins(page))[3]).toBe("20.0");
     expect((await storedArea(page)).b).toBe(20);
   });
@@ -160,6 +161,13 @@ describe("the configuration screen at 1440 × 900", () => {
   });
 
   it("keeps the keyboard on the view after a drag and after a button click", async () => {
+    const focused = () => page.evaluate(() => document.activeElement?.id);
+    await page.click(".pconf [data-k=b]");
+    expect(await focused()).toBe("cf-b");
+    await drag(page, await grip(page, "s"), 0, -20);
+    expect(await focused()).toBe("present");
+    await page.click(".pconf [data-k=b]");
+    expect(await focused()).toBe("cf-b");
     await page.click('.psmp button[data-s="2"]');
     expect(await page.evaluate(() => document.activeElement?.id)).toBe("present");
     await page.keyboard.press("l");

@@ -133,9 +133,13 @@ describe("opening", () => {
     expect(document.activeElement).toBe(el);
   });
 
-  it("draws black once and sends a black payload with no text", () => {
+  it("draws black once and sends a black payload with no text", async () => {
+    await freshModules();
+    const output = open();
     expect(overlay().classList.contains("black")).toBe(true);
     expect($(".ptx").innerHTML).toBe("");
+    expect(output.sent).toHaveLength(1);
+    expect(output.sent[0]).toMatchObject({ html: "", black: true, name: "B" });
   });
 
   it("does nothing when opened a second time", () => {
@@ -259,10 +263,13 @@ describe("configuration mode", () => {
     view.setProfileLabel("Configuração");
   });
 
-  it("with no output sends nothing", () => {
-    const count = output.sent.length;
+  it("without a projection window no payload is sent", () => {
+    const last = fakeOutput("HDMI-3");
+    view.setProjectionOutput(last);
+    const count = last.sent.length;
     view.setProjectionOutput(null);
     view.updateScreenState({ area: { r: 3 } });
-    expect(output.sent.length).toBe(count);
+    expect(store.screenState().area.r).toBe(3);
+    expect(last.sent.length).toBe(count);
   });
 });

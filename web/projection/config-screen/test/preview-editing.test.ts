@@ -3,6 +3,7 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { fakeOutput, prepareViewPage, press } from "./view-fixture";
 import { stepsFromText } from "../steps";
+import { eventually } from "../../../test-support/eventually";
 
 let view: typeof import("../presentation-view");
 let store: typeof import("../config-store");
@@ -69,7 +70,7 @@ describe("keys and buttons on the view", () => {
   it("Escape while typing in a panel field asks to leave", async () => {
     beforeConfigClose.mockClear();
     press("Escape", $('[data-k="l"]'));
-    await vi.waitFor(() => expect(beforeConfigClose).toHaveBeenCalledTimes(1));
+    await eventually(() => expect(beforeConfigClose).toHaveBeenCalledTimes(1));
     expect(view.configMode()).toBe(true);
   });
 
@@ -135,12 +136,21 @@ describe("keys and buttons on the view", () => {
 
   it("prevents a mouse press outside the panel and the slider, and focuses the view", () => {
     const button = $<HTMLButtonElement>(".psmp button");
+    const field = $<HTMLInputElement>('[data-k="l"]');
+    const slider = $<HTMLInputElement>(".pgrid input");
+    field.focus();
     const outside = new MouseEvent("mousedown", { bubbles: true, cancelable: true });
     button.dispatchEvent(outside);
+    expect(document.activeElement).toBe(overlay());
+    // Presses in the panel and on the slider leave the focus where the press puts it.
+    field.focus();
     const inPanel = new MouseEvent("mousedown", { bubbles: true, cancelable: true });
-    $('[data-k="l"]').dispatchEvent(inPanel);
+    field.dispatchEvent(inPanel);
+    expect(document.activeElement).toBe(field);
+    slider.focus();
     const onSlider = new MouseEvent("mousedown", { bubbles: true, cancelable: true });
-    $(".pgrid input").dispatchEvent(onSlider);
+    slider.dispatchEvent(onSlider);
+    expect(document.activeElement).toBe(slider);
     expect([outside.defaultPrevented, inPanel.defaultPrevented, onSlider.defaultPrevented]).toEqual([true, false, false]);
   });
 });

@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
 import type { MonitorInfo } from "../monitors";
 import type { ProjectionPayload } from "../../screen-state";
+import { eventually } from "../../../test-support/eventually";
 
 const HIDPI: MonitorInfo = { name: "DELL", position: { x: 1920, y: 0 }, size: { width: 3840, height: 2160 }, scaleFactor: 1.5 };
 const B: MonitorInfo = { name: "B", position: { x: 1920, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
@@ -209,7 +210,7 @@ describe("closeProjectionAtPageHide", () => {
     window.dispatchEvent(new Event("pagehide"));
     current = output;
     window.dispatchEvent(new Event("pagehide"));
-    await vi.waitFor(() => expect(screenMessages()).toContain("Projeção em B fechada"));
+    await eventually(() => expect(screenMessages()).toContain("Projeção em B fechada"));
     expect(commands().filter((c) => c === "plugin:window|destroy")).toHaveLength(1);
   });
 });

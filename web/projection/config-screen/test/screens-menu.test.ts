@@ -5,6 +5,7 @@ import { installBridge, type FakeBridge } from "../../../framework/test/fake-bri
 import { FakeMenuHost } from "../../../shell/test/fake-menu-host";
 import type { MonitorInfo } from "../monitors";
 import { prepareViewPage } from "./view-fixture";
+import { eventually } from "../../../test-support/eventually";
 
 const mon = (name: string, x: number, width = 1920, height = 1080): MonitorInfo => ({
   name,
@@ -72,7 +73,7 @@ async function start(monitors: MonitorInfo[], here: MonitorInfo | null, setup: (
   settings.loadSettings();
   profile.loadActiveProfile();
   (await import("../../../shell/menu-start")).startNativeMenu();
-  await vi.waitFor(() => expect(menu.appMenu).not.toBeNull());
+  await eventually(() => expect(menu.appMenu).not.toBeNull());
   await env.edition.startConfigEdition();
   await flush();
   return env;
