@@ -6,7 +6,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
+  CdpSession,
   ensureProjection,
+  invoke,
   invokeOk,
   launchProgram,
   MONITORS,
@@ -82,6 +84,37 @@ async function isMaximizedOnScreen(x, windowId) {
 async function clientGeometry(x, windowId) {
   const { x: left, y: top, width, height } = await x.geometry(windowId);
   return { x: left, y: top, width, height };
+}
+
+// Put into the page before its own scripts: the restore's first position request goes right
+// after a show request, as when the host's delayed show lands while the restore is under way
+// on a busy machine, before the window manager has framed the window.
+const SHOW_JUST_BEFORE_RESTORE = `(() => {
+  const define = Object.defineProperty;
+  Object.defineProperty = function (target, key, descriptor) {
+    if (target === window && key === "__FW_IPC__") {
+      Object.defineProperty = define;
+      const ipc = descriptor.value;
+      let shown = false;
+      const invoke = (command, args) => {
+        if (!shown && command === "plugin:window|set_position" && args && args.label === "main") {
+          shown = true;
+          window.__shownBeforeRestore = true;
+          void ipc.invoke("plugin:window|show", { label: "main" });
+        }
+        return ipc.invoke(command, args);
+      };
+      descriptor = { ...descriptor, value: Object.freeze({ ...ipc, invoke }) };
+      window.__restoreHooked = true;
+    }
+    return define.call(this, target, key, descriptor);
+  };
+})();`;
+
+/** The place of the window manager's frame around a client window. */
+async function framePlace(x, windowId) {
+  const { x: left, y: top } = await x.geometry(await x.frameOf(windowId));
+  return { x: left, y: top };
 }
 
 describe("main window place", { timeout: 180_000 }, () => {
@@ -220,6 +253,104 @@ describe("main window place", { timeout: 180_000 }, () => {
       assert.equal(await isMaximizedOnScreen(display.x, windowId), false);
     } finally {
       await display.plugB();
+    }
+  });
+
+  it("reopens with its frame where it was left when it is shown just before the restore places it", async () => {
+    // A place on monitor B, left by the previous run.
+    const left = { x: 2_100, y: 150, w: 1_200, h: 700, max: false };
+    if (!program) await start();
+    await page.evaluate(`localStorage.setItem("sulmeta.window", ${JSON.stringify(JSON.stringify(left))}); true`);
+    page.evaluate(`void window.__FW_IPC__.invoke("plugin:window|close", { label: "main" }); true`).catch(() => {});
+    await endsCleanly();
+
+    program = await launchProgram({ display: display.display, env: homeEnvironment(home) });
+    // The window is created hidden with its page; the page starts again with the show put
+    // just before its restore, while the window has still not been shown.
+    const target = await program.waitForPage("/index.html", { timeout: 20_000, interval: 10 });
+    const early = await CdpSession.connect(target.webSocketDebuggerUrl);
+    try {
+      await early.send("Page.enable");
+      await early.send("Page.addScriptToEvaluateOnNewDocument", { source: SHOW_JUST_BEFORE_RESTORE });
+      await early.send("Page.reload", { ignoreCache: true });
+      // A reload sent while the first load had not yet committed may be lost: the page is
+      // loaded again until its document carries the change.
+      await waitFor("a page start with the show just before the restore", async () => {
+        const state = await early.evaluate(
+          `({ hooked: window.__restoreHooked === true, loaded: document.readyState === "complete" })`,
+          { timeout: 2_000 });
+        if (state.loaded && !state.hooked) await early.send("Page.reload", { ignoreCache: true });
+        return state.hooked;
+      }, { timeout: 20_000, interval: 100 });
+    } finally {
+      early.close();
+    }
+    const windowId = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
+    page = await program.connect("/index.html");
+    await waitFor("the restore to have placed the window right after showing it", () =>
+      page.evaluate("window.__shownBeforeRestore === true"), { timeout: 10_000 });
+    bar = await waitForMenuBar(display.x, windowId, page);
+
+    // The frame's corner is the stored corner, and the place the page stores again is the
+    // one it restored.
+    await waitFor("the frame at the stored corner", async () =>
+      JSON.stringify(await framePlace(display.x, windowId)) === JSON.stringify({ x: left.x, y: left.y }), {
+      timeout: 10_000,
+    }).catch(async (error) => {
+      error.message += `: frame at ${JSON.stringify(await framePlace(display.x, windowId))}`;
+      throw error;
+    });
+    const { width, height } = await clientGeometry(display.x, windowId);
+    assert.deepEqual({ width, height }, { width: left.w, height: left.h + bar });
+    assert.deepEqual(await settledPlace(page, "the restored place to be what is stored"), left);
+  });
+
+  it("puts a shown window's frame at a requested position, whatever was asked just before", async () => {
+    // A second window with a frame; "+" joins requests sent at once, without awaiting.
+    const cases = [
+      { steps: ["show+position"], at: { x: 300, y: 200 } },
+      { steps: ["show+position+size"], at: { x: 2_200, y: 120 } },
+      { steps: ["show", "position", "size"], at: { x: 400, y: 260 } },
+      { steps: ["position", "show", "size"], at: { x: 2_050, y: 300 } },
+    ];
+    for (const [n, { steps, at }] of cases.entries()) {
+      const label = `placed-${n}`;
+      const title = `Placed ${n}`;
+      await invokeOk(page, "plugin:webview|create_webview_window", {
+        options: { label, url: "projection.html", title, decorations: true, visible: false, width: 800, height: 600 },
+      });
+      const request = {
+        show: ["show", {}],
+        position: ["set_position", { value: { type: "Physical", ...at } }],
+        size: ["set_size", { value: { type: "Physical", width: 700, height: 500 } }],
+      };
+      try {
+        for (const step of steps) {
+          const calls = step.split("+").map((name) => {
+            const [op, args] = request[name];
+            return `window.__FW_IPC__.invoke(${JSON.stringify(`plugin:window|${op}`)}, ${JSON.stringify({ label, ...args })})`;
+          });
+          await page.evaluate(`Promise.all([${calls.join(", ")}]).then(() => true)`);
+        }
+        const windowId = await waitForVisibleWindow(display.x, { pid: program.pid, title });
+        const sized = steps.some((step) => step.includes("size"));
+        const want = JSON.stringify({ frame: { x: at.x, y: at.y }, host: { x: at.x, y: at.y }, ...(sized && { w: 700 }) });
+        let seen;
+        await waitFor(`${steps.join(", ")}: the frame at ${at.x}, ${at.y}`, async () => {
+          const [frame, host, size] = await Promise.all([
+            framePlace(display.x, windowId),
+            invokeOk(page, "plugin:window|outer_position", { label }),
+            invokeOk(page, "plugin:window|inner_size", { label }),
+          ]);
+          seen = JSON.stringify({ frame, host, ...(sized && { w: size.width }) });
+          return seen === want;
+        }, { timeout: 10_000 }).catch((error) => {
+          error.message += `: ${seen}`;
+          throw error;
+        });
+      } finally {
+        await invoke(page, "plugin:window|destroy", { label });
+      }
     }
   });
 });

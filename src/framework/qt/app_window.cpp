@@ -184,9 +184,34 @@ int AppWindow::chromeHeight() const {
 
 QSize AppWindow::innerSize() const { return {width(), height() - chromeHeight()}; }
 
-void AppWindow::setInnerSize(QSize size) { resize(size.width(), size.height() + chromeHeight()); }
+void AppWindow::setInnerSize(QSize size) {
+    resize(size.width(), size.height() + chromeHeight());
+    // A resize sends the client area's corner as the toolkit knows it; before the frame has
+    // reached an asked place that corner is not where the frame's corner will be.
+    if (m_frameAsked && isVisible() && windowHandle()) windowHandle()->setFramePosition(*m_frameAsked);
+}
 
 QPoint AppWindow::innerPosition() const { return geometry().topLeft() + QPoint(0, chromeHeight()); }
+
+bool AppWindow::frameKnown() const {
+    if (windowFlags() & Qt::FramelessWindowHint) return true;
+    return windowHandle() && !windowHandle()->frameMargins().isNull();
+}
+
+void AppWindow::moveFrameTo(QPoint at) {
+    // Kept until the frame is seen there: a resize soon after the show must not move it.
+    m_frameAsked = at;
+    if (!isVisible() || !windowHandle()) {
+        // Not shown: the toolkit keeps the point as the frame's corner and the window
+        // manager places the frame there when it maps the window.
+        move(at);
+        return;
+    }
+    // A shown window may not have its frame yet (the window manager adds it a moment after
+    // the show); move() would then take the point for the client area's corner. The
+    // window's frame position lets the manager put the frame there in either case.
+    windowHandle()->setFramePosition(at);
+}
 
 void AppWindow::applyMinimumSize() {
     if (!m_minInner.isEmpty()) setMinimumSize(m_minInner.width(), m_minInner.height() + chromeHeight());
@@ -274,6 +299,7 @@ void AppWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     const double s = scale();
     const QPoint p = frameGeometry().topLeft();
+    if (m_frameAsked && p == *m_frameAsked && frameKnown()) m_frameAsked.reset();
     deliver("fw://moved", Json{{"x", qRound(p.x() * s)}, {"y", qRound(p.y() * s)}});
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -55,6 +56,8 @@ public:
     QSize innerSize() const;
     void setInnerSize(QSize size);
     QPoint innerPosition() const;
+    // Puts the window's frame (not its client area) with its top-left corner at the point.
+    void moveFrameTo(QPoint at);
     // Puts a menu bar on the window (or removes it, with nullptr) without changing the
     // inner size or its minimum.
     void setMenuBarKeepingInnerSize(QWidget* bar);
@@ -74,6 +77,7 @@ private:
     int chromeHeight() const;
     void applyMinimumSize();
     void growRestoredWindow();
+    bool frameKnown() const;
 
     QtBackend& m_backend;
     std::string m_label;
@@ -89,6 +93,8 @@ private:
     // and how much it must then grow to keep its inner size.
     QSize m_restoredSize;
     int m_restoreGrowth = 0;
+    // Where the window was asked to put its frame, until the frame is seen there.
+    std::optional<QPoint> m_frameAsked;
 };
 
 }  // namespace fw::detail

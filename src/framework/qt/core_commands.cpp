@@ -86,7 +86,7 @@ Reply windowCommand(QtBackend& backend, const CommandCall& call, std::string_vie
         if (QScreen* screen = QGuiApplication::screenAt(at)) {
             if (w.screen() != screen) w.setScreen(screen);
         }
-        w.move(at);
+        w.moveFrameTo(at);
         return ok();
     }
     if (op == "set_size") {
