@@ -1,5 +1,7 @@
 #include "x11_window_state.h"
 
+#include "x11_atom.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -10,19 +12,6 @@
 #include <vector>
 
 namespace fw::detail::x11 {
-
-namespace {
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    if (!reply) return XCB_ATOM_NONE;
-    const xcb_atom_t a = reply->atom;
-    std::free(reply);
-    return a;
-}
-
-}  // namespace
 
 void setSkipTaskbar(QWindow& window, bool skip) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
