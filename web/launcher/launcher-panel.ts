@@ -51,6 +51,18 @@ const MARKS: Record<LineState, string> = { run: "", ok: "✓", warn: "!", err: "
  */
 const mark = (name: "shown" | "answered" | "fade" | "removed"): void => void performance.mark(`launcher:${name}`);
 
+// The engine's timers may fire a little before their time on the page's clock; the panel's
+// floors (shown at least so long, faded so long) are kept on that clock.
+function afterAtLeast(ms: number, run: () => void): void {
+  const due = performance.now() + ms;
+  const check = (): void => {
+    const left = due - performance.now();
+    if (left > 0) setTimeout(check, left);
+    else run();
+  };
+  setTimeout(check, ms);
+}
+
 function element<K extends keyof HTMLElementTagNameMap>(tag: K, className?: string): HTMLElementTagNameMap[K] {
   const el = document.createElement(tag);
   if (className) el.className = className;
@@ -155,13 +167,13 @@ export function showLauncher(p: LauncherParams): Promise<void> {
         panel.classList.add("out");
         mark("fade");
         window.removeEventListener("keydown", onKey, true);
-        setTimeout(() => {
+        afterAtLeast(T.fade, () => {
           panel.remove();
           mark("removed");
           resolve();
-        }, T.fade);
+        });
       };
-      if (delay > 0) setTimeout(fadeOut, Math.max(delay, T.minimumVisible - (performance.now() - shownAt)));
+      if (delay > 0) afterAtLeast(Math.max(delay, T.minimumVisible - (performance.now() - shownAt)), fadeOut);
       else fadeOut();
     };
 

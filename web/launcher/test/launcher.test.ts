@@ -155,6 +155,15 @@ describe("the launcher's outcome", () => {
     expect(updateEntries(l.logEntries())).toHaveLength(1);
   });
 
+  it("keeps its floors on the page's clock when the engine's timers fire before their time", async () => {
+    const l = await start(after(50, "error sending request for url (https://u.invalid/l.json)", true));
+    // From here on a timer of more than 2 ms fires 2 ms early, as the engine's may.
+    const onTime = globalThis.setTimeout;
+    vi.spyOn(globalThis, "setTimeout").mockImplementation(((run: () => void, ms = 0) =>
+      onTime(run, ms > 2 ? ms - 2 : ms)) as typeof setTimeout);
+    await expectFadeAt(l, 0, 1600);
+  });
+
   it("keeps the result of a check that answers after the limit", async () => {
     const l = await start(after(8500, offered("1.3.0")));
     await advance(8400);
