@@ -3,10 +3,10 @@
 import assert from "node:assert/strict";
 import { after, afterEach, before, describe, it } from "node:test";
 import {
+  closeThroughWindowManager,
   ensureProjection,
   invokeOk,
   launchProgram,
-  sleep,
   startDisplay,
   waitFor,
   waitForVisibleWindow,
@@ -15,14 +15,10 @@ import {
 const ways = [
   {
     how: "the window manager's close (Alt+F4)",
-    async close({ display, windowId }) {
-      // The key goes to the focused window: make sure that is main, and stays main.
-      await waitFor("main to keep the focus", async () => {
-        if ((await display.x.activeWindow()) !== windowId) await display.x.activate(windowId);
-        await sleep(200);
-        return (await display.x.activeWindow()) === windowId;
-      }, { timeout: 5_000 });
-      await display.x.key("alt+F4");
+    async close({ display, windowId, page, program }) {
+      // The key goes to the focused window, main; a press the window manager did not take
+      // reaches main's page instead and is pressed again.
+      await closeThroughWindowManager(display.x, windowId, { page, program });
     },
   },
   {
@@ -65,9 +61,9 @@ describe("closing the main window", { timeout: 120_000 }, () => {
       assert.deepEqual([...labels].sort(), ["main", "projection"]);
       await waitForVisibleWindow(display.x, { pid: program.pid, title: "Vadrel Sulmeta · Projeção" });
 
-      await close({ display, windowId, page });
+      await close({ display, windowId, page, program });
 
-      const { code, signal } = await program.waitExit(15_000).catch(async (error) => {
+      const { code, signal } = await program.waitExit(30_000).catch(async (error) => {
         const left = [];
         for (const id of await display.x.search({ pid: program.pid, onlyVisible: true })) {
           left.push(await display.x.wmName(id).catch(() => String(id)));
@@ -86,8 +82,8 @@ describe("closing the main window", { timeout: 120_000 }, () => {
     page = await program.connect("/index.html");
     const launcherShowing = () => page.evaluate(`!!document.getElementById("launch") && !document.getElementById("present")`);
     assert.equal(await launcherShowing(), true);
-    await ways[0].close({ display, windowId });
-    const { code, signal } = await program.waitExit(5_000);
+    await ways[0].close({ display, windowId, page, program });
+    const { code, signal } = await program.waitExit(30_000);
     assert.deepEqual({ code, signal }, { code: 0, signal: null }, `stderr: ${program.stderr()}`);
   });
 
@@ -105,7 +101,7 @@ describe("closing the main window", { timeout: 120_000 }, () => {
     page.send("Page.crash").catch(() => {});
     await crashed;
     await ways[0].close({ display, windowId });
-    const { code, signal } = await program.waitExit(15_000);
+    const { code, signal } = await program.waitExit(30_000);
     assert.deepEqual({ code, signal }, { code: 0, signal: null }, `stderr: ${program.stderr()}`);
   });
 });

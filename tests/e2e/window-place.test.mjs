@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
   CdpSession,
+  closeThroughWindowManager,
   ensureProjection,
   invoke,
   invokeOk,
@@ -148,7 +149,7 @@ describe("main window place", { timeout: 180_000 }, () => {
 
   /** Waits for the program to end by itself; it must end with exit code 0 and leave nothing. */
   async function endsCleanly() {
-    const { code, signal } = await program.waitExit(15_000);
+    const { code, signal } = await program.waitExit(30_000);
     assert.deepEqual({ code, signal }, { code: 0, signal: null }, `stderr: ${program.stderr()}`);
     await waitFor("the engine helpers to end", () => program.groupMembers().length === 0, { timeout: 5_000 });
     page.close();
@@ -195,12 +196,7 @@ describe("main window place", { timeout: 180_000 }, () => {
     leftAt = await clientGeometry(display.x, windowId);
 
     // The window manager's close, as the title bar's button gives it.
-    await waitFor("main to keep the focus", async () => {
-      if ((await display.x.activeWindow()) !== windowId) await display.x.activate(windowId);
-      await sleep(200);
-      return (await display.x.activeWindow()) === windowId;
-    }, { timeout: 5_000 });
-    await display.x.key("alt+F4");
+    await closeThroughWindowManager(display.x, windowId, { page, program });
     await endsCleanly();
 
     windowId = await start();

@@ -1,5 +1,5 @@
 // Finding the program's top-level windows on the display.
-import { waitFor } from "./wait.mjs";
+import { sleep, waitFor } from "./wait.mjs";
 
 /** The main window's title for the whole run. */
 export const MAIN_TITLE = "Vadrel Pralvedor";
@@ -32,4 +32,52 @@ export function waitForMenuBar(x, windowId, page, { timeout = 10_000 } = {}) {
     const [{ height }, inner] = await Promise.all([x.geometry(windowId), page.evaluate("innerHeight * devicePixelRatio")]);
     return height > inner && height - inner;
   }, { timeout });
+}
+
+/** Makes `windowId` the active window and waits until it stays so. */
+export async function focusAndHold(x, windowId) {
+  await waitFor("the window to keep the focus", async () => {
+    if ((await x.activeWindow()) !== windowId) await x.activate(windowId);
+    await sleep(200);
+    return (await x.activeWindow()) === windowId;
+  }, { timeout: 5_000 });
+}
+
+/**
+ * The window manager's close (Alt+F4) of the focused window `windowId`, whose page is the
+ * DevTools session `page` (when it still has a live one) of the program handle `program`.
+ * The window manager acts on the key only while its key binding is grabbed; otherwise the key
+ * reaches the page as plain keystrokes and no close request is sent. The page counts the
+ * F4 presses it receives itself: one that reached the page is pressed again. Resolves once
+ * the window manager has taken a press (the page is gone or the program has ended); rejects
+ * when neither happens in `timeout` ms, i.e. the close request was taken and then lost.
+ */
+export async function closeThroughWindowManager(x, windowId, { page, program, timeout = 30_000 } = {}) {
+  if (!page) {
+    await focusAndHold(x, windowId);
+    await x.key("alt+F4");
+    return;
+  }
+  let ended = false;
+  program?.exited.then(() => (ended = true), () => (ended = true));
+  await page.evaluate(`window.__e2eF4Presses = 0;
+    window.addEventListener("keydown", (e) => { if (e.key === "F4" && !e.repeat) window.__e2eF4Presses++; }, true);
+    true`);
+  const deadline = Date.now() + timeout;
+  for (let pressed = 1; ; pressed++) {
+    await focusAndHold(x, windowId);
+    await x.key("alt+F4");
+    const outcome = await waitFor("the window manager to take Alt+F4 (or the page to receive it as keystrokes)", async () => {
+      if (ended) return "taken";
+      let seen;
+      try {
+        seen = await page.evaluate(`window.__e2eF4Presses`, { timeout: 2_000 });
+      } catch {
+        // The page is going away: its window is being destroyed.
+        return "taken";
+      }
+      return seen >= pressed ? "reached the page" : false;
+    }, { timeout: Math.max(1_000, deadline - Date.now()) });
+    if (outcome === "taken") return;
+  }
 }
