@@ -5,7 +5,7 @@ import { checkUpdates } from "../launcher/manual-check";
 import { closeMainWindow } from "../projection/config-screen/config-edition";
 import { projCfgOpen, projCfgReset, projCfgSave } from "../projection/config-screen/config-file";
 import { setPresentationMenu, syncPresentationMenu, toggleProjLayer } from "../projection/config-screen/presentation-view";
-import { syncProfilesMenu } from "../projection/profile";
+import { syncProfilesMenu } from "./profile";
 import { projScreen, projSwap } from "../projection/config-screen/screens-menu";
 import { appName, appVersion, isDesktop } from "./flags";
 import { ShortcutDedup } from "./menu-shortcuts";

@@ -23,11 +23,11 @@ vi.mock("../monitors", () => ({
 }));
 
 let file: typeof import("../config-file");
-let profile: typeof import("../../profile");
+let profile: typeof import("../../../shell/profile");
 
 beforeAll(async () => {
   file = await import("../config-file");
-  profile = await import("../../profile");
+  profile = await import("../../../shell/profile");
 });
 
 const encode = (text: string) => new TextEncoder().encode(text);
