@@ -1,7 +1,7 @@
 // The configuration file's text, its suggested name, what reading one accepts and refuses,
 // and which screen it records.
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import type { MonitorInfo } from "../monitors";
+import type { MonitorInfo } from "../../../shell/monitor-rect";
 
 const screens = vi.hoisted(() => ({
   projection: null as MonitorInfo | null,

@@ -3,7 +3,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
 import { FakeMenuHost } from "../../../shell/test/fake-menu-host";
-import type { MonitorInfo } from "../monitors";
+import type { MonitorInfo } from "../../../shell/monitor-rect";
 import { prepareViewPage } from "./view-fixture";
 import { eventually } from "../../../test-support/eventually";
 
