@@ -72,7 +72,7 @@ async function start(monitors: MonitorInfo[], here: MonitorInfo | null, setup: (
   env.log = await import("../../../shell/activity-log");
   settings.loadSettings();
   profile.loadActiveProfile();
-  (await import("../../../shell/menu-start")).startNativeMenu();
+  (await import("../../../main-page/menu-start")).startNativeMenu();
   await eventually(() => expect(menu.appMenu).not.toBeNull());
   await env.edition.startConfigEdition();
   await flush();
