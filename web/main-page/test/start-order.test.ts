@@ -34,8 +34,8 @@ vi.mock("../../projection/config-screen/active-profile", () => ({ loadActiveProf
 vi.mock("../../shell/closing", () => ({
   installBeforeUnload: run.step("beforeunload"),
   hookCloseRequested: vi.fn(run.pending("close gate")),
-  decideClose: () => Promise.resolve(true),
 }));
+vi.mock("../close-decision", () => ({ decideClose: () => Promise.resolve(true) }));
 vi.mock("../../projection/config-screen/screens-menu", () => ({ startMonitorPoll: run.step("monitor poll") }));
 vi.mock("../../shell/projection-log-bridge", () => ({ bridgeProjectionLog: run.pending("proj-log listener") }));
 vi.mock("../../shell/tooltips", () => ({ startTooltips: run.step("tooltips") }));
@@ -92,7 +92,8 @@ describe("page start-up", () => {
     expect(run.order).toEqual(STARTED);
     expect(document.body.classList.contains("welcome")).toBe(true);
     expect(document.body.classList.contains("desktop")).toBe(true);
-    const { hookCloseRequested, decideClose } = await import("../../shell/closing");
+    const { hookCloseRequested } = await import("../../shell/closing");
+    const { decideClose } = await import("../close-decision");
     expect(hookCloseRequested).toHaveBeenCalledWith(decideClose);
   });
 
