@@ -30,6 +30,7 @@ run: build
 
 test: build
 	node tools/check-import-cycles.mjs web
+	node tools/check-import-cycles.mjs --folders web
 	node --test tests/tools/
 	npm run --silent typecheck
 	npm run --silent test

@@ -1,8 +1,8 @@
 // The single record of what every subtitle screen shows, how a screen element takes it,
 // and the whole payload that the projection window receives.
 
-import { DEFAULT_AREA, DEFAULT_GRID, DEFAULT_LOOK, DEFAULT_OUTLINE } from "./profile";
-import type { ProfileArea, ProfileLook, ProfileOutline } from "./profile";
+import { DEFAULT_AREA, DEFAULT_GRID, DEFAULT_LOOK, DEFAULT_OUTLINE } from "../shell/profile";
+import type { ProfileArea, ProfileLook, ProfileOutline } from "../shell/profile";
 import { shadowLevel } from "./subtitle-screen";
 
 /** What every subtitle screen shows. */

@@ -1,7 +1,5 @@
 // The main window closes through one gate: the page cancels every close request, decides,
 // and destroys the window itself when the answer is yes.
-import { confirmProfileChanges } from "../projection/config-screen/active-profile";
-import { presenting } from "../projection/config-screen/config-store";
 import { isDesktop } from "./flags";
 import { frameworkModules } from "./framework-modules";
 import { hidePageNow, onPageHide } from "./page-hide";
@@ -30,16 +28,6 @@ export async function hookCloseRequested(decide: () => Promise<boolean>): Promis
       await main.destroy().catch(() => {});
     }),
   );
-}
-
-/**
- * Whether the window may close: the drafts are written first, and nothing keeps it open
- * in this edition, since every change is already stored.
- */
-export async function decideClose(): Promise<boolean> {
-  saveDrafts();
-  if (presenting() && !confirmProfileChanges()) return false;
-  return true;
 }
 
 /** Writes the drafts when the page is about to unload; never asks to confirm leaving. */

@@ -11,7 +11,7 @@ import {
   type ProfileLook,
   type ProfileOutline,
   type ProjectionProfile,
-} from "../projection/profile";
+} from "./profile";
 import { pageStore } from "./page-store";
 
 /** Schema number of the settings record. */

@@ -1,8 +1,8 @@
 // The main window reopens where it was left: its place, size and maximized state are
 // stored whenever they settle, and restored before the window is first shown.
-import { monitorRect, placeWindow, type MonitorInfo, type Rect } from "../projection/config-screen/monitors";
 import { isDesktop } from "./flags";
 import { frameworkModules } from "./framework-modules";
+import { monitorRect, placeWindow, type MonitorInfo, type Rect } from "./monitor-rect";
 import { onPageHide } from "./page-hide";
 import { pageStore } from "./page-store";
 

@@ -18,7 +18,7 @@ import {
   type ProfileLook,
   type ProfileOutline,
   type ProjectionProfile,
-} from "../profile";
+} from "../../shell/profile";
 import { shadowLevel } from "../subtitle-screen";
 
 /** What the presentation view shows of a profile (the fields it is given replace its own). */

@@ -25,7 +25,7 @@ import {
   toggleProjLayer,
   updateScreenState,
 } from "./presentation-view";
-import { CONFIG_PROFILE_NAME, newProfile, type ProfileArea } from "../profile";
+import { CONFIG_PROFILE_NAME, newProfile, type ProfileArea } from "../../shell/profile";
 import { openProjection, type ProjectionOutput } from "./projection-window";
 import { connectScreensMenu, refreshScreensMenu } from "./screens-menu";
 import { stepsFromText } from "./steps";

@@ -8,9 +8,10 @@ import { flash } from "../../shell/flash";
 import { screenLog } from "../../shell/loggers";
 import { saveSettings, settings } from "../../shell/settings";
 import { configPanel, projectionMonitor, projectionOutput } from "./config-store";
-import { mainWindowMonitor, type MonitorInfo } from "./monitors";
+import { mainWindowMonitor } from "./monitors";
+import type { MonitorInfo } from "../../shell/monitor-rect";
 import { activateProfile, profileByName } from "./active-profile";
-import { CONFIG_PROFILE_NAME, migrateProfile, newProfile, normaliseProfile, type ProjectionProfile } from "../profile";
+import { CONFIG_PROFILE_NAME, migrateProfile, newProfile, normaliseProfile, type ProjectionProfile } from "../../shell/profile";
 
 /** The file type a configuration file carries; only such files are read back. */
 export const profileFileType = "Vadrel Sulmeta: perfil da projeção";

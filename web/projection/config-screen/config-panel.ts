@@ -6,7 +6,7 @@ import { flash } from "../../shell/flash";
 import { saveSettings, settings } from "../../shell/settings";
 import { readAreaLook, formatMargin, PANEL_LIMITS, type AreaLookTexts } from "./panel-values";
 import { applySubtitleFont, profileDirty, profileFromLive } from "./active-profile";
-import { isFontKey, normaliseOutline, SUBTITLE_FONTS, SUBTITLE_WEIGHTS, type FontKey } from "../profile";
+import { isFontKey, normaliseOutline, SUBTITLE_FONTS, SUBTITLE_WEIGHTS, type FontKey } from "../../shell/profile";
 import { screenState, type PanelHandle } from "./config-store";
 import { subtitleFontNow, type ScreenStatePatch } from "../screen-state";
 import { shadowLevel } from "../subtitle-screen";

@@ -2,7 +2,7 @@
 // and writes them here and keeps no copy of its own. Each value's doc comment names the
 // one module that writes it.
 
-import type { MonitorInfo } from "./monitors";
+import type { MonitorInfo } from "../../shell/monitor-rect";
 import type { ProjectionOutput } from "./projection-window";
 import { initialScreenState, mergeScreenState, type ScreenState, type ScreenStatePatch } from "../screen-state";
 

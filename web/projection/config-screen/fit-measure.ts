@@ -1,7 +1,7 @@
 // Whether subtitle lines fit the area of a full-HD projection screen, measured by laying
 // them out in a hidden 1920 × 1080 subtitle screen with the same style rules.
 
-import type { ProfileArea } from "../profile";
+import type { ProfileArea } from "../../shell/profile";
 import type { Step } from "./steps";
 import { setScreenHeight } from "../subtitle-screen";
 import { html, normaliseDashes } from "../subtitle-markup";

@@ -1,34 +1,14 @@
-// Monitors as the framework reports them, and placing windows on them in physical pixels.
+// The monitors there are, which of them holds the main window, and moving the main window
+// onto one, in physical pixels.
 
 import { isDesktop } from "../../shell/flags";
 import { frameworkModules } from "../../shell/framework-modules";
-import type { Window } from "../../framework/window";
-
-/** A monitor: name (may be empty or missing), top-left corner and size in physical pixels, scale. */
-export interface MonitorInfo {
-  name?: string | null;
-  position: { x: number; y: number };
-  size: { width: number; height: number };
-  scaleFactor: number;
-}
-
-/** A rectangle in physical pixels. */
-export interface Rect {
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-}
+import { monitorRect, placeWindow, type MonitorInfo, type Rect } from "../../shell/monitor-rect";
 
 /** Same monitor: both present, same name and same position; size and scale do not count. */
 export function sameMonitor(a: MonitorInfo | null | undefined, b: MonitorInfo | null | undefined): boolean {
   if (!a || !b) return false;
   return (a.name ?? null) === (b.name ?? null) && a.position.x === b.position.x && a.position.y === b.position.y;
-}
-
-/** The monitor's rectangle in physical pixels. */
-export function monitorRect(m: MonitorInfo): Rect {
-  return { x: m.position.x, y: m.position.y, w: m.size.width, h: m.size.height };
 }
 
 /**
@@ -63,13 +43,6 @@ export async function firstOtherMonitor(): Promise<MonitorInfo | null> {
 /** The main window's monitor, or null. */
 export async function mainWindowMonitor(): Promise<MonitorInfo | null> {
   return (await listMonitors()).here;
-}
-
-/** Sets a window's position, then its size, in whole physical pixels; failures are passed on. */
-export async function placeWindow(win: Window, rect: Rect): Promise<void> {
-  const { PhysicalPosition, PhysicalSize } = await import("../../framework/dpi");
-  await win.setPosition(new PhysicalPosition(Math.round(rect.x), Math.round(rect.y)));
-  await win.setSize(new PhysicalSize(Math.round(rect.w), Math.round(rect.h)));
 }
 
 /**

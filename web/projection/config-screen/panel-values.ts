@@ -1,7 +1,7 @@
 // What the configuration panel reads from its fields and how it shows the margins.
 
 import { hundredths } from "./decimals";
-import type { AreaAlign, ProfileArea, ProfileLook } from "../profile";
+import type { AreaAlign, ProfileArea, ProfileLook } from "../../shell/profile";
 
 /** The texts of the area and look fields, as the form controls hold them. */
 export interface AreaLookTexts {

@@ -16,7 +16,7 @@ import {
   setPresenting,
   type PanelHandle,
 } from "./config-store";
-import type { ProfileArea } from "../profile";
+import type { ProfileArea } from "../../shell/profile";
 import { buildPresentationTree, type PresentationElements } from "./presentation-dom";
 import { wirePreviewEditing, type PresentationActions } from "./preview-editing";
 import type { ProjectionOutput } from "./projection-window";

@@ -2,7 +2,7 @@
 // the keyboard on the view, mouse editing of the subtitle area, the centring and sample
 // buttons and the grid slider.
 
-import type { ProfileArea } from "../profile";
+import type { ProfileArea } from "../../shell/profile";
 import { centredMargins, dragKindOf, dragMargins, type DragKind, type Margins } from "./area-drag";
 import { decideKey, type KeyAction } from "./key-rules";
 import type { PresentationElements } from "./presentation-dom";

@@ -6,7 +6,7 @@ import { isDesktop } from "../../shell/flags";
 import { frameworkModules } from "../../shell/framework-modules";
 import { screenLog } from "../../shell/loggers";
 import { portableDataDir } from "../../shell/portable-dir";
-import { monitorRect, placeWindow, type MonitorInfo } from "./monitors";
+import { monitorRect, placeWindow, type MonitorInfo } from "../../shell/monitor-rect";
 import type { ProjectionPayload } from "../screen-state";
 
 /** Label of the projection window. */

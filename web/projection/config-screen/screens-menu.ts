@@ -7,7 +7,8 @@ import { flash } from "../../shell/flash";
 import { screenLog } from "../../shell/loggers";
 import { nativeMenu, type ScreensMenuItem } from "../../shell/native-menu";
 import { presentationBusy, presenting, projectionOutput, setProjectionMonitor } from "./config-store";
-import { firstOtherMonitor, listMonitors, mainWindowMonitor, moveMainWindowTo, sameMonitor, type MonitorInfo } from "./monitors";
+import { firstOtherMonitor, listMonitors, mainWindowMonitor, moveMainWindowTo, sameMonitor } from "./monitors";
+import type { MonitorInfo } from "../../shell/monitor-rect";
 import { openProjection, type ProjectionOutput } from "./projection-window";
 
 export type { ScreensMenuItem } from "../../shell/native-menu";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { DEFAULT_AREA, DEFAULT_LOOK, DEFAULT_OUTLINE } from "../profile";
+import { DEFAULT_AREA, DEFAULT_LOOK, DEFAULT_OUTLINE } from "../../shell/profile";
 import { styleScreen, buildPayload, initialScreenState, mergeScreenState, type ScreenState } from "../screen-state";
 
 describe("initialScreenState", () => {

@@ -1,11 +1,7 @@
-// The close gate, the close decision and the drafts written on the way out.
+// The close gate and the drafts written on the way out.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
 import { eventually } from "../../test-support/eventually";
-
-const view = vi.hoisted(() => ({ presenting: false, confirm: true }));
-vi.mock("../../projection/config-screen/config-store", () => ({ presenting: () => view.presenting }));
-vi.mock("../../projection/config-screen/active-profile", () => ({ confirmProfileChanges: () => view.confirm }));
 
 let bridge: FakeBridge;
 let closing: typeof import("../closing");
@@ -20,7 +16,6 @@ function deferred<T>() {
 beforeEach(async () => {
   vi.resetModules();
   localStorage.clear();
-  Object.assign(view, { presenting: false, confirm: true });
   bridge = installBridge("main");
   closing = await import("../closing");
   (await import("../page-hide")).installPageHideRunner();
@@ -102,19 +97,6 @@ describe("hookCloseRequested", () => {
     requestClose();
     await flush();
     expect(decide).not.toHaveBeenCalled();
-  });
-});
-
-describe("decideClose", () => {
-  it.each([
-    ["on the launcher", false, false, true],
-    ["on the configuration screen", true, true, true],
-    ["with profile changes not confirmed", true, false, false],
-  ])("%s answers as expected and writes empty drafts", async (_case, presenting, confirm, expected) => {
-    Object.assign(view, { presenting, confirm });
-    localStorage.setItem("sulmeta.drafts", JSON.stringify([{ name: "antigo" }]));
-    await expect(closing.decideClose()).resolves.toBe(expected);
-    expect(localStorage.getItem("sulmeta.drafts")).toBe("[]");
   });
 });
 

@@ -7,7 +7,7 @@ const store = vi.hoisted(() => ({
 vi.mock("../../../shell/settings", () => store);
 
 import { profileByName, profileDirty, profileFromLive, type ProfileView } from "../active-profile";
-import { migrateProfile, newProfile } from "../../profile";
+import { migrateProfile, newProfile } from "../../../shell/profile";
 
 const DEFAULT_AREA = { l: 0, r: 0, t: 58.05, b: 1.68, v: "center", s: 0.9 };
 const DEFAULT_LOOK = { bg: "#000000", fg: "#ffffff", shadow: 1 };

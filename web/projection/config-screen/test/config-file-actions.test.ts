@@ -12,7 +12,7 @@ const SAVED_PATH = "C:\\Users\\tecnico\\Configuração Sala.json";
 let bridge: FakeBridge;
 let settings: typeof import("../../../shell/settings").settings;
 let log: typeof import("../../../shell/activity-log");
-let profile: typeof import("../../profile");
+let profile: typeof import("../../../shell/profile");
 
 const $ = <T extends Element = HTMLElement>(sel: string) => document.querySelector<T>(sel)!;
 const field = (k: string) => $<HTMLInputElement>(`.pconf [data-k="${k}"]`);
@@ -54,7 +54,7 @@ beforeAll(async () => {
   bridge.answers.set("plugin:window|current_monitor", () => A);
   bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
   const s = await import("../../../shell/settings");
-  profile = await import("../../profile");
+  profile = await import("../../../shell/profile");
   const active = await import("../active-profile");
   log = await import("../../../shell/activity-log");
   const edition = await import("../config-edition");

@@ -1,7 +1,7 @@
 // The configuration file's text, its suggested name, what reading one accepts and refuses,
 // and which screen it records.
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import type { MonitorInfo } from "../monitors";
+import type { MonitorInfo } from "../../../shell/monitor-rect";
 
 const screens = vi.hoisted(() => ({
   projection: null as MonitorInfo | null,
@@ -23,11 +23,11 @@ vi.mock("../monitors", () => ({
 }));
 
 let file: typeof import("../config-file");
-let profile: typeof import("../../profile");
+let profile: typeof import("../../../shell/profile");
 
 beforeAll(async () => {
   file = await import("../config-file");
-  profile = await import("../../profile");
+  profile = await import("../../../shell/profile");
 });
 
 const encode = (text: string) => new TextEncoder().encode(text);

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { ProfileArea } from "../../profile";
+import type { ProfileArea } from "../../../shell/profile";
 import type { Step } from "../steps";
 
 const AREA: ProfileArea = { l: 0, r: 0, t: 58.05, b: 1.68, v: "center", s: 0.9 };

@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
-import { centredOn, monitorRect, otherMonitorsOf, sameMonitor, type MonitorInfo } from "../monitors";
+import { centredOn, otherMonitorsOf, sameMonitor } from "../monitors";
+import type { MonitorInfo } from "../../../shell/monitor-rect";
 
 function mon(name: string | null, x: number, y = 0, width = 1920, height = 1080, scaleFactor = 1): MonitorInfo {
   return { name, position: { x, y }, size: { width, height }, scaleFactor };
@@ -41,11 +42,7 @@ describe("otherMonitorsOf", () => {
   });
 });
 
-describe("monitorRect and centredOn", () => {
-  it("gives the monitor's physical rectangle", () => {
-    expect(monitorRect(mon("B", 1920, 0, 3840, 2160, 1.5))).toEqual({ x: 1920, y: 0, w: 3840, h: 2160 });
-  });
-
+describe("centredOn", () => {
   it.each([
     ["1440 × 900 onto 1280 × 1024", { x: 0, y: 0, w: 1280, h: 1024 }, { width: 1440, height: 900 }, { x: 32, y: 62, w: 1216, h: 900 }],
     ["1440 × 900 onto a full-HD monitor to the right", { x: 1920, y: 0, w: 1920, h: 1080 }, { width: 1440, height: 900 }, { x: 2160, y: 90, w: 1440, h: 900 }],
@@ -88,24 +85,6 @@ describe("monitor queries through the host", () => {
       throw "sem monitores";
     });
     await expect(m.otherMonitors()).rejects.toBe("sem monitores");
-  });
-
-  it("places a window by position first, then size, in whole physical pixels", async () => {
-    const { Window } = await import("../../../framework/window");
-    await m.placeWindow(new Window("projection"), { x: 1920.4, y: 0.6, w: 1279.5, h: 719.49 });
-    expect(bridge.calls.map((c) => [c.command, c.args])).toEqual([
-      ["plugin:window|set_position", { label: "projection", value: { type: "Physical", x: 1920, y: 1 } }],
-      ["plugin:window|set_size", { label: "projection", value: { type: "Physical", width: 1280, height: 719 } }],
-    ]);
-  });
-
-  it("passes a failed placing request on and stops there", async () => {
-    const { Window } = await import("../../../framework/window");
-    bridge.answers.set("plugin:window|set_position", () => {
-      throw "recusado";
-    });
-    await expect(m.placeWindow(new Window("main"), { x: 0, y: 0, w: 10, h: 10 })).rejects.toBe("recusado");
-    expect(bridge.calls.map((c) => c.command)).toEqual(["plugin:window|set_position"]);
   });
 
   // The host answers the whole frame for the outer size and sets the page area with the

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { formatMargin, readAreaLook, type AreaLookTexts } from "../panel-values";
-import type { ProfileArea } from "../../profile";
+import type { ProfileArea } from "../../../shell/profile";
 
 const current: ProfileArea = { l: 3, r: 4, t: 58.05, b: 1.68, v: "center", s: 0.9 };
 const texts: AreaLookTexts = {

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
-import type { MonitorInfo } from "../monitors";
+import type { MonitorInfo } from "../../../shell/monitor-rect";
 import type { ProjectionPayload } from "../../screen-state";
 import { eventually } from "../../../test-support/eventually";
 

@@ -3,7 +3,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
 import { FakeMenuHost } from "../../../shell/test/fake-menu-host";
-import type { MonitorInfo } from "../monitors";
+import type { MonitorInfo } from "../../../shell/monitor-rect";
 import { prepareViewPage } from "./view-fixture";
 import { eventually } from "../../../test-support/eventually";
 
@@ -72,7 +72,7 @@ async function start(monitors: MonitorInfo[], here: MonitorInfo | null, setup: (
   env.log = await import("../../../shell/activity-log");
   settings.loadSettings();
   profile.loadActiveProfile();
-  (await import("../../../shell/menu-start")).startNativeMenu();
+  (await import("../../../main-page/menu-start")).startNativeMenu();
   await eventually(() => expect(menu.appMenu).not.toBeNull());
   await env.edition.startConfigEdition();
   await flush();

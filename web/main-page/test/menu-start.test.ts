@@ -1,14 +1,14 @@
 // The native menu as the page start wires it: the theme marks, "Sair", and a failed build.
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
-import { FakeMenuHost } from "./fake-menu-host";
+import { FakeMenuHost } from "../../shell/test/fake-menu-host";
 import { eventually } from "../../test-support/eventually";
 
 let bridge: FakeBridge;
 let host: FakeMenuHost;
 let start: typeof import("../menu-start");
-let nm: typeof import("../native-menu");
-let settings: typeof import("../settings").settings;
+let nm: typeof import("../../shell/native-menu");
+let settings: typeof import("../../shell/settings").settings;
 
 const THEMES = ["themeAuto", "themeLight", "themeDark"];
 const ticked = () => THEMES.filter((id) => host.get(id).checked);
@@ -19,12 +19,12 @@ async function started(theme: string) {
   vi.resetModules();
   bridge = installBridge("main");
   host = new FakeMenuHost(bridge);
-  const s = await import("../settings");
+  const s = await import("../../shell/settings");
   s.loadSettings();
   s.settings.theme = theme;
   settings = s.settings;
   start = await import("../menu-start");
-  nm = await import("../native-menu");
+  nm = await import("../../shell/native-menu");
   start.startNativeMenu();
   await eventually(() => expect(nm.nativeMenu()).not.toBeNull());
 }
@@ -71,9 +71,9 @@ describe("wired at start", () => {
       throw "no window";
     });
     const errors = vi.spyOn(console, "error").mockImplementation(() => {});
-    (await import("../settings")).loadSettings();
+    (await import("../../shell/settings")).loadSettings();
     start = await import("../menu-start");
-    nm = await import("../native-menu");
+    nm = await import("../../shell/native-menu");
     start.startNativeMenu();
     await eventually(() => expect(errors).toHaveBeenCalledWith("Menu nativo:", "no window"));
     expect(nm.nativeMenu()).toBeNull();
@@ -83,7 +83,7 @@ describe("wired at start", () => {
 describe("menuActions", () => {
   it("has an action for every item id of the menu, and no other", async () => {
     const { menuActions } = await import("../menu-start");
-    const { MENU_TABLE } = await import("../native-menu");
+    const { MENU_TABLE } = await import("../../shell/native-menu");
     const ids: string[] = [];
     const walk = (rows: (typeof MENU_TABLE)[number]["rows"]) => {
       for (const r of rows) {

@@ -21,37 +21,37 @@ const run = vi.hoisted(() => {
   return { order, step, pending, launcherClosed, closeLauncher: () => closeLauncher(), folder, answerFolder: (f: string) => answerFolder(f) };
 });
 
-vi.mock("../page-hide", () => ({ installPageHideRunner: run.step("page-hide runner", "runner") }));
-vi.mock("../activity-log", () => ({ startLog: run.step("activity log", "closing entry") }));
-vi.mock("../loggers", () => ({}));
-vi.mock("../status-bar", () => ({
+vi.mock("../../shell/page-hide", () => ({ installPageHideRunner: run.step("page-hide runner", "runner") }));
+vi.mock("../../shell/activity-log", () => ({ startLog: run.step("activity log", "closing entry") }));
+vi.mock("../../shell/loggers", () => ({}));
+vi.mock("../../shell/status-bar", () => ({
   startStatusBar: run.step("status bar"),
   appLabel: (folder: string) => run.order.push(`portable label ${folder}`),
 }));
-vi.mock("../settings", () => ({ loadSettings: run.step("load settings"), saveSettings: run.step("save settings") }));
-vi.mock("../theme", () => ({ applyTheme: run.step("theme"), applyAccent: run.step("accent") }));
+vi.mock("../../shell/settings", () => ({ loadSettings: run.step("load settings"), saveSettings: run.step("save settings") }));
+vi.mock("../../shell/theme", () => ({ applyTheme: run.step("theme"), applyAccent: run.step("accent") }));
 vi.mock("../../projection/config-screen/active-profile", () => ({ loadActiveProfile: run.step("live values") }));
-vi.mock("../closing", () => ({
+vi.mock("../../shell/closing", () => ({
   installBeforeUnload: run.step("beforeunload"),
   hookCloseRequested: vi.fn(run.pending("close gate")),
-  decideClose: () => Promise.resolve(true),
 }));
+vi.mock("../close-decision", () => ({ decideClose: () => Promise.resolve(true) }));
 vi.mock("../../projection/config-screen/screens-menu", () => ({ startMonitorPoll: run.step("monitor poll") }));
-vi.mock("../projection-log-bridge", () => ({ bridgeProjectionLog: run.pending("proj-log listener") }));
-vi.mock("../tooltips", () => ({ startTooltips: run.step("tooltips") }));
+vi.mock("../../shell/projection-log-bridge", () => ({ bridgeProjectionLog: run.pending("proj-log listener") }));
+vi.mock("../../shell/tooltips", () => ({ startTooltips: run.step("tooltips") }));
 vi.mock("../menu-start", () => ({ startNativeMenu: run.step("native menu") }));
 vi.mock("../../projection/config-screen/projection-window", () => ({
   destroyLeftoverProjection: run.pending("leftover projection"),
   closeProjectionAtPageHide: run.step("projection at page hide", "projection"),
 }));
 vi.mock("../../projection/config-screen/config-store", () => ({ projectionOutput: () => null }));
-vi.mock("../portable-dir", () => ({
+vi.mock("../../shell/portable-dir", () => ({
   portableDataDir: () => {
     run.order.push("portable folder");
     return run.folder;
   },
 }));
-vi.mock("../window-geometry", () => ({ restoreAndShowWindow: run.pending("window place") }));
+vi.mock("../../shell/window-geometry", () => ({ restoreAndShowWindow: run.pending("window place") }));
 vi.mock("../../launcher/launcher", () => ({
   launcher: (options: unknown) => {
     run.order.push(`launcher ${JSON.stringify(options)}`);
@@ -92,7 +92,8 @@ describe("page start-up", () => {
     expect(run.order).toEqual(STARTED);
     expect(document.body.classList.contains("welcome")).toBe(true);
     expect(document.body.classList.contains("desktop")).toBe(true);
-    const { hookCloseRequested, decideClose } = await import("../closing");
+    const { hookCloseRequested } = await import("../../shell/closing");
+    const { decideClose } = await import("../close-decision");
     expect(hookCloseRequested).toHaveBeenCalledWith(decideClose);
   });
 

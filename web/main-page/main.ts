@@ -1,25 +1,26 @@
 // Start-up of the main page. The order of the steps matters: the log must be running
 // before anything can fail, and the settings must be loaded before the theme and before
 // any screen reads them. Started tasks are not awaited.
-import { startLog } from "./activity-log";
-import { appName, appVersion, isDesktop, platformPlace } from "./flags";
-import "./loggers";
+import { startLog } from "../shell/activity-log";
+import { appName, appVersion, isDesktop, platformPlace } from "../shell/flags";
+import "../shell/loggers";
 import { launcher } from "../launcher/launcher";
 import { startConfigEdition } from "../projection/config-screen/config-edition";
 import { startMonitorPoll } from "../projection/config-screen/screens-menu";
 import { projectionOutput } from "../projection/config-screen/config-store";
 import { loadActiveProfile } from "../projection/config-screen/active-profile";
 import { closeProjectionAtPageHide, destroyLeftoverProjection } from "../projection/config-screen/projection-window";
-import { bridgeProjectionLog } from "./projection-log-bridge";
-import { decideClose, hookCloseRequested, installBeforeUnload } from "./closing";
+import { bridgeProjectionLog } from "../shell/projection-log-bridge";
+import { hookCloseRequested, installBeforeUnload } from "../shell/closing";
+import { decideClose } from "./close-decision";
 import { startNativeMenu } from "./menu-start";
-import { installPageHideRunner } from "./page-hide";
-import { portableDataDir } from "./portable-dir";
-import { loadSettings, saveSettings } from "./settings";
-import { appLabel, startStatusBar } from "./status-bar";
-import { applyAccent, applyTheme } from "./theme";
-import { startTooltips } from "./tooltips";
-import { restoreAndShowWindow } from "./window-geometry";
+import { installPageHideRunner } from "../shell/page-hide";
+import { portableDataDir } from "../shell/portable-dir";
+import { loadSettings, saveSettings } from "../shell/settings";
+import { appLabel, startStatusBar } from "../shell/status-bar";
+import { applyAccent, applyTheme } from "../shell/theme";
+import { startTooltips } from "../shell/tooltips";
+import { restoreAndShowWindow } from "../shell/window-geometry";
 
 // First of all pagehide listeners: the framework listeners go before anything else closes.
 installPageHideRunner();

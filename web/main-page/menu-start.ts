@@ -5,10 +5,10 @@ import { checkUpdates } from "../launcher/manual-check";
 import { closeMainWindow } from "../projection/config-screen/config-edition";
 import { projCfgOpen, projCfgReset, projCfgSave } from "../projection/config-screen/config-file";
 import { setPresentationMenu, syncPresentationMenu, toggleProjLayer } from "../projection/config-screen/presentation-view";
-import { syncProfilesMenu } from "../projection/profile";
+import { syncProfilesMenu } from "../shell/profile";
 import { projScreen, projSwap } from "../projection/config-screen/screens-menu";
-import { appName, appVersion, isDesktop } from "./flags";
-import { ShortcutDedup } from "./menu-shortcuts";
+import { appName, appVersion, isDesktop } from "../shell/flags";
+import { ShortcutDedup } from "../shell/menu-shortcuts";
 import {
   buildNativeMenu,
   guardActions,
@@ -17,9 +17,9 @@ import {
   setNativeMenu,
   type AboutData,
   type ActionTable,
-} from "./native-menu";
-import { settings } from "./settings";
-import { connectThemeMenu, setTheme, type ThemeChoice } from "./theme";
+} from "../shell/native-menu";
+import { settings } from "../shell/settings";
+import { connectThemeMenu, setTheme, type ThemeChoice } from "../shell/theme";
 
 /** The About box's data. */
 export const ABOUT: AboutData = {

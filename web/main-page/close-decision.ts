@@ -1,0 +1,15 @@
+// The main window's close decision, which the start-up hands to the shell's close gate: it
+// is the one part of closing that asks the configuration screen.
+import { confirmProfileChanges } from "../projection/config-screen/active-profile";
+import { presenting } from "../projection/config-screen/config-store";
+import { saveDrafts } from "../shell/closing";
+
+/**
+ * Whether the window may close: the drafts are written first, and nothing keeps it open
+ * in this edition, since every change is already stored.
+ */
+export async function decideClose(): Promise<boolean> {
+  saveDrafts();
+  if (presenting() && !confirmProfileChanges()) return false;
+  return true;
+}

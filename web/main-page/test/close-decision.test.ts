@@ -1,0 +1,28 @@
+// The close decision: the drafts written first, then unsaved profile changes while presenting.
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+const view = vi.hoisted(() => ({ presenting: false, confirm: true }));
+vi.mock("../../projection/config-screen/config-store", () => ({ presenting: () => view.presenting }));
+vi.mock("../../projection/config-screen/active-profile", () => ({ confirmProfileChanges: () => view.confirm }));
+
+let closing: typeof import("../close-decision");
+
+beforeEach(async () => {
+  vi.resetModules();
+  localStorage.clear();
+  Object.assign(view, { presenting: false, confirm: true });
+  closing = await import("../close-decision");
+});
+
+describe("decideClose", () => {
+  it.each([
+    ["on the launcher", false, false, true],
+    ["on the configuration screen", true, true, true],
+    ["with profile changes not confirmed", true, false, false],
+  ])("%s answers as expected and writes empty drafts", async (_case, presenting, confirm, expected) => {
+    Object.assign(view, { presenting, confirm });
+    localStorage.setItem("sulmeta.drafts", JSON.stringify([{ name: "antigo" }]));
+    await expect(closing.decideClose()).resolves.toBe(expected);
+    expect(localStorage.getItem("sulmeta.drafts")).toBe("[]");
+  });
+});
