@@ -105,13 +105,17 @@ const WINDOW_MANAGER_SETUPS = {
 /**
  * Starts an X server on a free display number (the server picks it: -displayfd), sets up
  * monitors A and B, and starts the window manager (`windowManager`, one of
- * WINDOW_MANAGERS). Resolves with the display handle.
+ * WINDOW_MANAGERS). `server` ("xvfb" or "xorg") overrides the window manager's own: under
+ * Xvfb, monitor B is a part of the one output that only RandR's monitor list names.
+ * Resolves with the display handle.
  */
-export async function startDisplay({ windowManager = "openbox" } = {}) {
+export async function startDisplay({ windowManager = "openbox", server: serverName } = {}) {
   const setup = WINDOW_MANAGER_SETUPS[windowManager];
   if (!setup) throw new Error(`unknown window manager ${windowManager}`);
-  const server = SERVERS[setup.server];
-  const workDir = await mkdtemp(join(tmpdir(), `vadrel-display-${windowManager}-`));
+  const kind = serverName ?? setup.server;
+  const server = SERVERS[kind];
+  if (!server) throw new Error(`unknown X server ${kind}`);
+  const workDir = await mkdtemp(join(tmpdir(), `vadrel-display-${windowManager}-${kind}-`));
   const xserver = server.start(workDir);
   let manager;
   const stopAll = async (limit) => {
@@ -120,7 +124,7 @@ export async function startDisplay({ windowManager = "openbox" } = {}) {
     await rm(workDir, { recursive: true, force: true });
   };
   try {
-    const display = `:${await readDisplayNumber(xserver, setup.server)}`;
+    const display = `:${await readDisplayNumber(xserver, kind)}`;
     const xrandr = (...args) => runTool("xrandr", args, { display });
     await server.layOut(xrandr);
 
