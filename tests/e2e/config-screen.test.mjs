@@ -4,6 +4,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import {
+  PROJECTION_TITLE,
   MONITORS,
   launchProgram,
   sleep,
@@ -13,7 +14,6 @@ import {
   waitForVisibleWindow,
 } from "./lib/index.mjs";
 
-const PROJECTION_TITLE = "Vadrel Sulmeta · Projeção";
 const QUIT_TEXT =
   "Sair do Vadrel Pralvedor?\n\nA configuração fica neste computador: da próxima vez, continua daqui. Para a enviar à Vadrel, use antes Gravar configuração…";
 

@@ -4,6 +4,9 @@ import { sleep, waitFor } from "./wait.mjs";
 /** The main window's title for the whole run. */
 export const MAIN_TITLE = "Vadrel Pralvedor";
 
+/** The projection window's title. */
+export const PROJECTION_TITLE = "Vadrel Sulmeta · Projeção";
+
 function exactly(text) {
   return `^${text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
 }

@@ -96,6 +96,8 @@ export function x11(display) {
     },
     activate: (id) => xdotool("windowactivate", "--sync", String(id)),
     minimize: (id) => xdotool("windowminimize", "--sync", String(id)),
+    /** Asks for a new place as a client would; the window manager may refuse part of it. */
+    move: (id, x, y) => xdotool("windowmove", String(id), String(x), String(y)),
     /** Asks for a new size as a client would; the window manager may refuse part of it. */
     requestSize: (id, width, height) => xdotool("windowsize", String(id), String(width), String(height)),
     /** Presses a key combination (xdotool names, e.g. "alt+F4") on the focused window. */
