@@ -281,11 +281,12 @@ QScreen* AppWindow::askedScreen() const {
 }
 
 void AppWindow::setFullscreen(bool fullscreen) {
-    if (fullscreen && isVisible() && askedScreen()) {
-        m_fullscreen.start(askedScreen());
+    QScreen* asked = fullscreen && isVisible() ? askedScreen() : nullptr;
+    if (asked) {
+        m_fullscreen.start(asked);
         return;
     }
-    m_fullscreen.stop();
+    if (!fullscreen) m_fullscreen.leave();
     // Not showFullScreen(): that would try to activate a window that takes no focus.
     Qt::WindowStates states = windowState();
     states.setFlag(Qt::WindowFullScreen, fullscreen);

@@ -57,6 +57,10 @@ void FullscreenPlacement::request() {
 void FullscreenPlacement::stop() {
     m_screen.clear();
     m_quiet.stop();
+}
+
+void FullscreenPlacement::leave() {
+    stop();
     if (!m_pastTheManager) return;
     m_pastTheManager = false;
     const bool visible = m_window.isVisible();

@@ -22,6 +22,8 @@ public:
     void start(QScreen* screen);
     // Full screen is no longer wanted: nothing more is checked, and a window placed past the
     // manager is handed back to it.
+    void leave();
+    // The window goes: nothing more is checked or done.
     void stop();
     // The window moved, was resized or changed state: the manager is still at work.
     void windowChanged();
