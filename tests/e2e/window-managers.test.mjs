@@ -82,9 +82,10 @@ function programOnDesktop({ windowManager, server }) {
   /**
    * Waits until the one projection window covers `monitor` exactly and the main window is
    * in view beside it (mapped, on `mainOn`, clear of the projection); resolves with the
-   * projection's window id.
+   * projection's window id. The projection stays the window manager's own unless
+   * `pastTheManager`.
    */
-  run.projectionCovers = async (monitor, mainOn) => {
+  run.projectionCovers = async (monitor, mainOn, { pastTheManager = false } = {}) => {
     let seen;
     try {
       return await waitFor(`the projection over ${monitor.name} and the main window on ${mainOn.name}`, async () => {
@@ -92,8 +93,9 @@ function programOnDesktop({ windowManager, server }) {
         const projection = ids.length === 1 ? await run.display.x.geometry(ids[0]) : null;
         const main = await run.mainRect();
         seen = { projections: ids.length, projection, main };
+        seen.pastTheManager = projection && (await run.display.x.overridesRedirect(ids[0]));
         return projection && covers(projection, monitor) && inside(main, mainOn) &&
-          (await run.display.x.isViewable(run.mainWindow)) && ids[0];
+          seen.pastTheManager === pastTheManager && (await run.display.x.isViewable(run.mainWindow)) && ids[0];
       }, { timeout: 15_000 });
     } catch (error) {
       const file = join(shots, `projection-not-on-${monitor.name}.png`);
@@ -222,7 +224,7 @@ describe("under xfwm4, with B split off the one output", { timeout: 180_000 }, (
   after(() => run.tearDown());
 
   it("opens the projection over B, not over the main window", async () => {
-    await run.projectionCovers(MONITORS.B, MONITORS.A);
+    await run.projectionCovers(MONITORS.B, MONITORS.A, { pastTheManager: true });
   });
 
   it("opens it over B again from Projetar em", async () => {
@@ -230,6 +232,6 @@ describe("under xfwm4, with B split off the one output", { timeout: 180_000 }, (
     await waitFor("the projection in this window", async () => (await run.header()).startsWith("neste ecrã"));
     await run.noProjection();
     await run.menu.choose(PROJECT_ON_B_FROM_HERE);
-    await run.projectionCovers(MONITORS.B, MONITORS.A);
+    await run.projectionCovers(MONITORS.B, MONITORS.A, { pastTheManager: true });
   });
 });

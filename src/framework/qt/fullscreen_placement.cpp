@@ -16,7 +16,7 @@ namespace {
 
 // The manager has settled the window once it has not moved it for this long.
 constexpr int kQuietMs = 300;
-// A manager that never lists the window as full screen is looked at after this long.
+// A window the manager never marks as shown and full screen is looked at after this long.
 constexpr int kPatienceMs = 3000;
 
 // Physical pixels, as the monitors are reported: the logical geometry times the scale.
@@ -78,7 +78,11 @@ void FullscreenPlacement::settle() {
         m_screen.clear();
         return;
     }
-    if (!x11::managerStateIncludes(*handle, "_NET_WM_STATE_FULLSCREEN") && m_asked.elapsed() < kPatienceMs) {
+    // The toolkit itself writes the full-screen state of a window the manager has not mapped
+    // yet: the manager's own mark that it shows the window comes first.
+    const bool settled =
+        x11::managerShows(*handle) && x11::managerStateIncludes(*handle, "_NET_WM_STATE_FULLSCREEN");
+    if (!settled && m_asked.elapsed() < kPatienceMs) {
         m_quiet.start();
         return;
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -65,6 +66,23 @@ bool managerStateIncludes(QWindow& window, const char* state) {
     const bool found = std::find(atoms, atoms + count, wanted) != atoms + count;
     std::free(reply);
     return found;
+}
+
+bool managerShows(QWindow& window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return false;
+    xcb_connection_t* c = x11->connection();
+    const xcb_atom_t wmState = atom(c, "WM_STATE");
+    if (wmState == XCB_ATOM_NONE) return false;
+    auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()), wmState, wmState, 0, 2);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    if (!reply) return false;
+    std::uint32_t state = 0;
+    const bool found = reply->format == 32 && xcb_get_property_value_length(reply) >= 4;
+    if (found) std::memcpy(&state, xcb_get_property_value(reply), 4);
+    std::free(reply);
+    constexpr std::uint32_t kNormalState = 1;
+    return found && state == kNormalState;
 }
 
 std::optional<QRect> serverGeometry(QWindow& window) {

@@ -16,6 +16,10 @@ void setSkipTaskbar(QWindow& window, bool skip);
 // state list, asked of the X server now. False outside X11.
 bool managerStateIncludes(QWindow& window, const char* state);
 
+// Whether the window manager has taken the window on and shows it: its WM_STATE, which only
+// the manager sets, is NormalState. False outside X11.
+bool managerShows(QWindow& window);
+
 // Where the window's client area is on the screen now, in the X server's pixels, asked of
 // the server: the toolkit's own geometry keeps what it last asked for when the manager
 // answers a request without a configure event. Nullopt outside X11.

@@ -56,6 +56,12 @@ export function x11(display) {
       return /Map State:\s*IsViewable/.test(out);
     },
 
+    /** Whether the window is kept out of the window manager's hands (override-redirect). */
+    async overridesRedirect(id) {
+      const out = await tool("xwininfo", ["-id", String(id)]);
+      return /Override Redirect State:\s*yes/.test(out);
+    },
+
     /** The window's WM_NAME, decoded from xprop's quoted form. */
     async wmName(id) {
       const out = await tool("xprop", ["-id", String(id), "WM_NAME"]);
