@@ -4,6 +4,7 @@ import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { invoke } from "./bridge.mjs";
 import { sleep, waitFor } from "./wait.mjs";
+import { clientOrigin } from "./windows.mjs";
 
 /** The menu bar's titles, left to right. */
 export const MENU_TITLES = Object.freeze(["Configuração", "Projeção", "Ver", "Ajuda"]);
@@ -59,16 +60,6 @@ export function pixelsChanged(a, b, region) {
       else resolve(count);
     });
   });
-}
-
-/** Where the page's client area starts on the X screen, told by a real pointer move. */
-export async function clientOrigin(display, page, windowId) {
-  const win = await display.x.geometry(windowId);
-  await page.evaluate(`window.__origin = new Promise((resolve) => addEventListener("pointermove",
-    (e) => resolve({ x: e.screenX - e.clientX, y: e.screenY - e.clientY }), { once: true, capture: true })); true`);
-  await display.x.mouseMove(win.x + 200, win.y + 300);
-  await display.x.mouseMove(win.x + 210, win.y + 310);
-  return page.evaluate("window.__origin");
 }
 
 /**
