@@ -165,11 +165,8 @@ describe("single instance", { timeout: 180_000 }, () => {
       await x("xdotool", ["windowactivate", "--sync", String(otherId)]);
       await waitFor("the other program focused", async () => (await activeWindow()) === otherId);
 
-      await x("xdotool", ["key", "a"]);
-      let typed;
-      await waitFor("the key press to reach the other program", async () => (typed = lastTime("KeyPress")) !== undefined);
-      // What every toolkit does on input: the window's user time is that key press.
-      await x("xprop", ["-id", String(otherId), "-f", "_NET_WM_USER_TIME", "32c", "-set", "_NET_WM_USER_TIME", String(typed)]);
+      // The other program makes its window's user time that key press.
+      const typed = await other.input("KeyPress", () => x("xdotool", ["key", "a"]));
 
       // Later the user starts the program again from a launcher, which puts the time of that
       // click in the launch's startup id. A property change reads the server's clock.
