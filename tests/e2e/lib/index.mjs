@@ -1,4 +1,5 @@
 // The end-to-end harness, in one import.
+export * from "./another-program.mjs";
 export * from "./bridge.mjs";
 export * from "./cdp.mjs";
 export * from "./display.mjs";

@@ -109,6 +109,14 @@ export function x11(display) {
     /** Presses a key combination (xdotool names, e.g. "alt+F4") on the focused window. */
     key: (keys) => xdotool("key", "--clearmodifiers", keys),
     mouseMove: (x, y) => xdotool("mousemove", "--sync", String(x), String(y)),
+    /**
+     * The window the pointer is over, or null: a client window, or (depending on the window
+     * manager) the frame around one (see frameOf).
+     */
+    async windowUnderPointer() {
+      const window = /window:(\d+)/.exec(await xdotool("getmouselocation"));
+      return window ? Number(window[1]) : null;
+    },
     mouseDown: (button = 1) => xdotool("mousedown", String(button)),
     mouseUp: (button = 1) => xdotool("mouseup", String(button)),
     click: (button = 1) => xdotool("click", String(button)),
