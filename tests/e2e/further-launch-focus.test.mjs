@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
+  PROJECTION_TITLE,
   WINDOW_MANAGERS,
   anotherProgram,
   launchProgram,
@@ -48,7 +49,7 @@ for (const windowManager of WINDOW_MANAGERS) {
       windowId = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
       // The projection window opens on monitor B once the main page has started, and a window
       // that appears may take the focus: the cases start once it is there.
-      await waitForVisibleWindow(display.x, { pid: program.pid, title: "Vadrel Sulmeta · Projeção", timeout: 20_000 });
+      await waitForVisibleWindow(display.x, { pid: program.pid, title: PROJECTION_TITLE, timeout: 20_000 });
       // At the right edge of monitor A, which the main window (1440 pixels wide) leaves free
       // under each window manager, while the projection window covers B: a click there lands
       // on the other program whichever of the two is on top.

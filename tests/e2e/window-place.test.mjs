@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
+  PROJECTION_TITLE,
   CdpSession,
   closeThroughWindowManager,
   ensureProjection,
@@ -159,7 +160,7 @@ describe("main window place", { timeout: 180_000 }, () => {
   it("reopens where it was moved and resized to, after closing from the title bar with the projection open", async () => {
     let windowId = await start();
     await ensureProjection(page);
-    await waitForVisibleWindow(display.x, { pid: program.pid, title: "Vadrel Sulmeta · Projeção" });
+    await waitForVisibleWindow(display.x, { pid: program.pid, title: PROJECTION_TITLE });
     await sleep(500);
     const before = await hostPlace(page);
 
