@@ -1,5 +1,7 @@
 #include "instance_message.h"
 
+#include <limits>
+
 #include "json.h"
 
 namespace fw {
@@ -25,6 +27,7 @@ Result<std::string> encodeInstanceMessage(const InstanceMessage& message) {
     if (message.startupId && isActivationText(*message.startupId)) body["startupId"] = *message.startupId;
     if (message.activationToken && isActivationText(*message.activationToken))
         body["activationToken"] = *message.activationToken;
+    if (message.launchTime && *message.launchTime != 0) body["launchTime"] = *message.launchTime;
     // Arguments that are not valid UTF-8 travel with the bad bytes replaced rather than
     // failing the whole hand-over.
     const std::string text = body.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -46,7 +49,7 @@ Result<InstanceMessage> decodeInstanceMessageBody(std::string_view body) {
     if (!json.is_object()) return error("not an object with args and cwd");
     for (auto it = json.begin(); it != json.end(); ++it) {
         const std::string& key = it.key();
-        if (key != "args" && key != "cwd" && key != "startupId" && key != "activationToken")
+        if (key != "args" && key != "cwd" && key != "startupId" && key != "activationToken" && key != "launchTime")
             return error("unknown member " + key);
     }
 
@@ -68,6 +71,15 @@ Result<InstanceMessage> decodeInstanceMessageBody(std::string_view body) {
     auto activationToken = activationText("activationToken");
     if (!activationToken) return error(activationToken.error());
 
+    std::optional<std::uint32_t> launchTime;
+    if (const auto member = json.find("launchTime"); member != json.end()) {
+        // A fraction, or a whole number past 64 bits, parses as a floating-point number.
+        const bool wholeInRange = member->is_number_unsigned() && member->get<std::uint64_t>() >= 1 &&
+                                  member->get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max();
+        if (!wholeInRange) return error("launchTime is not a whole number from 1 to 4294967295");
+        launchTime = static_cast<std::uint32_t>(member->get<std::uint64_t>());
+    }
+
     InstanceMessage message;
     message.args.reserve(args->size());
     for (const auto& arg : *args) {
@@ -77,6 +89,7 @@ Result<InstanceMessage> decodeInstanceMessageBody(std::string_view body) {
     message.cwd = cwd->get<std::string>();
     message.startupId = std::move(startupId.value());
     message.activationToken = std::move(activationToken.value());
+    message.launchTime = launchTime;
     return message;
 }
 

@@ -5,6 +5,8 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import {
   MONITORS,
+  PROJECTION_TITLE,
+  clientOrigin,
   launchProgram,
   sleep,
   startDisplay,
@@ -13,7 +15,6 @@ import {
   waitForVisibleWindow,
 } from "./lib/index.mjs";
 
-const PROJECTION_TITLE = "Vadrel Sulmeta · Projeção";
 const QUIT_TEXT =
   "Sair do Vadrel Pralvedor?\n\nA configuração fica neste computador: da próxima vez, continua daqui. Para a enviar à Vadrel, use antes Gravar configuração…";
 
@@ -30,19 +31,6 @@ function clientRect(page, selector) {
     const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
     return { x: r.x, y: r.y, width: r.width, height: r.height };
   })()`);
-}
-
-/**
- * Where the page's client area starts on the X screen. The window manager's frame makes the
- * window's reported geometry unreliable for this, so a real pointer move tells it.
- */
-async function clientOrigin(display, page, windowId) {
-  const win = await display.x.geometry(windowId);
-  await page.evaluate(`window.__origin = new Promise((resolve) => addEventListener("pointermove",
-    (e) => resolve({ x: e.screenX - e.clientX, y: e.screenY - e.clientY }), { once: true, capture: true })); true`);
-  await display.x.mouseMove(win.x + 200, win.y + 300);
-  await display.x.mouseMove(win.x + 210, win.y + 310);
-  return page.evaluate("window.__origin");
 }
 
 const marginFields = (page) =>

@@ -2,76 +2,29 @@
 // holds them, the grid and outline marks following G and L, real clicks and keys on the
 // bar, a shortcut, the screen swap, monitor B unplugged and plugged back, and Sair.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
 import { mkdtemp } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { MONITORS, invoke, launchProgram, sleep, startDisplay, visibleWindows, waitFor, waitForVisibleWindow } from "./lib/index.mjs";
+import {
+  PROJECTION_TITLE,
+  MENU_TITLES,
+  MONITORS,
+  clientOrigin,
+  launchProgram,
+  menuBar,
+  menuLine,
+  nativeMenu,
+  pixelsChanged,
+  projectionLines,
+  screensLines,
+  sleep,
+  startDisplay,
+  visibleWindows,
+  waitFor,
+  waitForVisibleWindow,
+} from "./lib/index.mjs";
 
-const PROJECTION_TITLE = "Vadrel Sulmeta · Projeção";
-const TITLES = ["Configuração", "Projeção", "Ver", "Ajuda"];
-
-/**
- * Every menu container the host holds for the main page, by resource id: the host answers
- * `items` for menus and submenus only, and ids are small numbers given in order.
- */
-async function menuContainers(page) {
-  const found = new Map();
-  for (let rid = 1; rid <= 200; rid++) {
-    const reply = await invoke(page, "plugin:menu|items", { rid });
-    if (reply.ok) found.set(rid, reply.value);
-    else if (/not found/.test(String(reply.error)) && rid > found.size + 40) break;
-  }
-  return found;
-}
-
-/** The menu bar's submenus by title, each as its list of entries. */
-async function menuBar(page) {
-  const containers = await menuContainers(page);
-  const bar = [...containers.values()].find((rows) => rows.map((r) => r.text).join("|") === TITLES.join("|"));
-  if (!bar) return null;
-  const submenu = (rows, text) => containers.get(rows.find((r) => r.text === text)?.rid) ?? null;
-  const menus = Object.fromEntries(bar.map((r) => [r.text, containers.get(r.rid)]));
-  return { titles: bar.map((r) => r.text), menus, submenu };
-}
-
-/** An entry as one line: text, shortcut, "(off)" when disabled, "(x)" when ticked. */
-const line = (r) =>
-  r.kind === "Predefined" && r.id === "Separator"
-    ? "-"
-    : `${r.text}${r.accelerator ? ` ${r.accelerator}` : ""}${r.enabled ? "" : " (off)"}${r.checked ? " (x)" : ""}`;
-
-async function projectionLines(page) {
-  const bar = await menuBar(page);
-  return bar.menus["Projeção"].map(line);
-}
-
-async function screensLines(page) {
-  const bar = await menuBar(page);
-  return bar.submenu(bar.menus["Projeção"], "Projetar em").map(line);
-}
-
-/** How many pixels of a region differ between two screenshots (ImageMagick's count). */
-function pixelsChanged(a, b, region) {
-  return new Promise((resolve, reject) => {
-    execFile("compare", ["-metric", "AE", `${a}[${region}]`, `${b}[${region}]`, "null:"], { timeout: 15_000 }, (error, _out, err) => {
-      const count = Number.parseFloat(String(err));
-      if (Number.isNaN(count)) reject(error ?? new Error(`compare: ${err}`));
-      else resolve(count);
-    });
-  });
-}
-
-/** Where the page's client area starts on the X screen, told by a real pointer move. */
-async function clientOrigin(display, page, windowId) {
-  const win = await display.x.geometry(windowId);
-  await page.evaluate(`window.__origin = new Promise((resolve) => addEventListener("pointermove",
-    (e) => resolve({ x: e.screenX - e.clientX, y: e.screenY - e.clientY }), { once: true, capture: true })); true`);
-  await display.x.mouseMove(win.x + 200, win.y + 300);
-  await display.x.mouseMove(win.x + 210, win.y + 310);
-  return page.evaluate("window.__origin");
-}
 
 describe("the native menu on two monitors", { timeout: 240_000 }, () => {
   let display;
@@ -79,45 +32,12 @@ describe("the native menu on two monitors", { timeout: 240_000 }, () => {
   let mainWindow;
   let main;
   let shots;
+  let menu;
+  const chooseFromMenu = (at) => menu.chooseAt(at);
 
   const header = () => main.evaluate(`document.querySelector(".pout").textContent`);
   const gridOn = () => main.evaluate(`document.querySelector(".pscr").classList.contains("test")`);
   const projectionWindows = () => visibleWindows(display.x, { pid: program.pid, title: PROJECTION_TITLE });
-
-  /**
-   * Opens the menu bar with a real click on its first title (the bar lies just above the
-   * page), then walks it with keys: Right moves to the next menu with its first entry
-   * active, Down to the next enabled entry, Return chooses it.
-   */
-  async function chooseFromMenu({ right = 0, down = 0 }) {
-    await display.x.activate(mainWindow);
-    const origin = await clientOrigin(display, main, mainWindow);
-    const closed = join(shots, "before-choice.png");
-    await display.screenshot(closed);
-    await display.x.mouseMove(origin.x + 40, origin.y - 12);
-    await display.x.click();
-    await waitForPopup(origin, closed, true);
-    for (let i = 0; i < right; i++) await display.x.key("Right");
-    for (let i = 0; i < down; i++) await display.x.key("Down");
-    await sleep(150);
-    await display.x.key("Return");
-  }
-
-  /**
-   * Waits until the area under the first title differs from the screenshot `closed` by a
-   * popup's worth of pixels (`open`), or is back to it.
-   */
-  async function waitForPopup(origin, closed, open) {
-    const region = `300x150+${origin.x + 5}+${origin.y + 5}`;
-    const now = join(shots, "now.png");
-    let changed;
-    await waitFor(open ? "the menu to open" : "the menu to close", async () => {
-      await display.screenshot(now);
-      changed = await pixelsChanged(closed, now, region);
-      return open ? changed > 2000 : changed < 200;
-    }, { timeout: 10_000, interval: 100 });
-    return changed;
-  }
 
   before(async () => {
     shots = await mkdtemp(join(tmpdir(), "vadrel-menu-"));
@@ -125,6 +45,7 @@ describe("the native menu on two monitors", { timeout: 240_000 }, () => {
     program = await launchProgram({ display: display.display });
     mainWindow = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
     main = await program.connect("/index.html");
+    menu = nativeMenu(display, main, mainWindow, shots);
     await waitFor("the configuration screen", () => main.evaluate(`!!document.querySelector("#present.config .pconf [data-k=b]")`), {
       timeout: 20_000,
     });
@@ -139,8 +60,8 @@ describe("the native menu on two monitors", { timeout: 240_000 }, () => {
 
   it("holds its four submenus, the presentation's items enabled and monitor B ticked", async () => {
     const bar = await menuBar(main);
-    assert.deepEqual(bar.titles, TITLES);
-    assert.deepEqual(bar.menus["Configuração"].map(line), [
+    assert.deepEqual(bar.titles, MENU_TITLES);
+    assert.deepEqual(bar.menus["Configuração"].map(menuLine), [
       "Abrir configuração… Ctrl+O",
       "Gravar configuração… Ctrl+S",
       "-",
@@ -148,7 +69,7 @@ describe("the native menu on two monitors", { timeout: 240_000 }, () => {
       "-",
       "Sair",
     ]);
-    assert.deepEqual(bar.menus["Projeção"].map(line), [
+    assert.deepEqual(bar.menus["Projeção"].map(menuLine), [
       "Contornos (depuração)  (L)",
       "Grelha  (G) (x)",
       "-",
@@ -157,8 +78,8 @@ describe("the native menu on two monitors", { timeout: 240_000 }, () => {
       "Repor a projeção",
     ]);
     assert.deepEqual(await screensLines(main), ["A (1920×1080) · controlador (off)", "B (1920×1080) (x)", "-", "Esta janela (sem 2.º ecrã)"]);
-    assert.deepEqual(bar.submenu(bar.menus["Ver"], "Tema").map(line), ["Automático (x)", "Claro", "Escuro"]);
-    assert.deepEqual(bar.menus["Ajuda"].map(line), ["Verificar atualizações…", "-", "Acerca do Vadrel Pralvedor"]);
+    assert.deepEqual(bar.submenu(bar.menus["Ver"], "Tema").map(menuLine), ["Automático (x)", "Claro", "Escuro"]);
+    assert.deepEqual(bar.menus["Ajuda"].map(menuLine), ["Verificar atualizações…", "-", "Acerca do Vadrel Pralvedor"]);
   });
 
   it("opens under a real click on the bar, painted over the page", async () => {
@@ -171,13 +92,13 @@ describe("the native menu on two monitors", { timeout: 240_000 }, () => {
     await display.x.mouseMove(origin.x + 40, origin.y - 12);
     await display.x.click();
     // The popup covers the area under the first title: that part of the screen changes.
-    await waitForPopup(origin, closed, true);
+    await menu.waitForPopup(origin, closed, true);
     await display.screenshot(open);
     const changed = await pixelsChanged(closed, open, region);
     assert.ok(changed > 2000, `${changed} pixels changed under the opened menu (screenshots in ${shots})`);
     // A second click on the title closes it again and leaves the keys to the page.
     await display.x.click();
-    await waitForPopup(origin, closed, false);
+    await menu.waitForPopup(origin, closed, false);
   });
 
   it("follows G and L with its check marks", async () => {

@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { after, afterEach, before, describe, it } from "node:test";
 import {
+  PROJECTION_TITLE,
   closeThroughWindowManager,
   ensureProjection,
   invokeOk,
@@ -59,7 +60,7 @@ describe("closing the main window", { timeout: 120_000 }, () => {
       await program.waitForPage("/projection.html", { timeout: 10_000 });
       const labels = await invokeOk(page, "plugin:window|get_all_windows");
       assert.deepEqual([...labels].sort(), ["main", "projection"]);
-      await waitForVisibleWindow(display.x, { pid: program.pid, title: "Vadrel Sulmeta · Projeção" });
+      await waitForVisibleWindow(display.x, { pid: program.pid, title: PROJECTION_TITLE });
 
       await close({ display, windowId, page, program });
 

@@ -7,6 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, beforeEach, describe, it } from "node:test";
 import {
+  anotherProgram,
   invoke,
   invokeOk,
   launchProgram,
@@ -143,16 +144,11 @@ describe("single instance", { timeout: 180_000 }, () => {
   // xfwm4) compare it, and the window's user time, with the other window's user time.
   it("takes the focus from another program's window as of the user action that started the launch", async () => {
     const x = (tool, args) => runTool(tool, args, { display: display.display });
-    const xev = (args) => startProcess("xev", args, { env: { ...process.env, DISPLAY: display.display } });
-    // Another program, which the user is typing into; xev prints the X server time of every
-    // key press and property change on its window.
-    const other = xev(["-name", "another program", "-event", "keyboard", "-event", "property"]);
     // The launcher's side: startup notification messages go to the root window.
-    const launcher = xev(["-root", "-event", "property"]);
-    const lastTime = (kind) => {
-      const times = [...other.stdout().matchAll(new RegExp(`^${kind} event,[^]*?time (\\d+)`, "gm"))];
-      return times.length ? Number(times.at(-1)[1]) : undefined;
-    };
+    const launcher = startProcess("xev", ["-root", "-event", "property"], {
+      env: { ...process.env, DISPLAY: display.display },
+    });
+    let other;
     const userTime = async () => {
       // The toolkit keeps the user time on a window of its own, named on the top-level one.
       const named = /window id # (0x[0-9a-f]+)/.exec(await x("xprop", ["-id", String(windowId), "_NET_WM_USER_TIME_WINDOW"]));
@@ -161,19 +157,16 @@ describe("single instance", { timeout: 180_000 }, () => {
       return value ? Number(value[1]) : undefined;
     };
     try {
-      let otherId;
-      await waitFor("the other program's window", async () => {
-        [otherId] = await display.x.search({ name: "^another program$", onlyVisible: true });
-        return otherId !== undefined;
-      });
+      // Another program, which the user is typing into; it shows the X server time of every
+      // key press and property change on its window.
+      other = await anotherProgram(display, { events: ["keyboard", "property"] });
+      const otherId = other.id;
+      const lastTime = other.lastTime;
       await x("xdotool", ["windowactivate", "--sync", String(otherId)]);
       await waitFor("the other program focused", async () => (await activeWindow()) === otherId);
 
-      await x("xdotool", ["key", "a"]);
-      let typed;
-      await waitFor("the key press to reach the other program", async () => (typed = lastTime("KeyPress")) !== undefined);
-      // What every toolkit does on input: the window's user time is that key press.
-      await x("xprop", ["-id", String(otherId), "-f", "_NET_WM_USER_TIME", "32c", "-set", "_NET_WM_USER_TIME", String(typed)]);
+      // The other program makes its window's user time that key press.
+      const typed = await other.input("KeyPress", () => x("xdotool", ["key", "a"]));
 
       // Later the user starts the program again from a launcher, which puts the time of that
       // click in the launch's startup id. A property change reads the server's clock.
@@ -202,7 +195,7 @@ describe("single instance", { timeout: 180_000 }, () => {
         /ClientMessage event[^]*?_NET_STARTUP_INFO_BEGIN/.test(launcher.stdout()),
       { timeout: 5_000 });
     } finally {
-      await other.stop();
+      await other?.stop();
       await launcher.stop();
     }
   });

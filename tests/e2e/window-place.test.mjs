@@ -6,47 +6,25 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
+  PROJECTION_TITLE,
   CdpSession,
   closeThroughWindowManager,
   ensureProjection,
+  homeEnvironment,
+  hostPlace,
   invoke,
   invokeOk,
   launchProgram,
   MONITORS,
+  settledPlace,
   sleep,
   startDisplay,
+  storedPlace,
   visibleWindows,
   waitFor,
   waitForMenuBar,
   waitForVisibleWindow,
 } from "./lib/index.mjs";
-
-/** The program's data under one home that outlives each run. */
-function homeEnvironment(home) {
-  return {
-    HOME: home,
-    XDG_DATA_HOME: join(home, ".local/share"),
-    XDG_CONFIG_HOME: join(home, ".config"),
-    XDG_CACHE_HOME: join(home, ".cache"),
-  };
-}
-
-const storedPlace = async (page) => JSON.parse(await page.evaluate(`localStorage.getItem("sulmeta.window")`));
-
-/** The window's place as the page reads it through the host. */
-async function hostPlace(page) {
-  const call = (op) => invokeOk(page, `plugin:window|${op}`, { label: "main" });
-  const [position, size, max] = await Promise.all([call("outer_position"), call("inner_size"), call("is_maximized")]);
-  return { x: position.x, y: position.y, w: size.width, h: size.height, max };
-}
-
-/** Waits until the stored place is what the host reports now, and returns it. */
-function settledPlace(page, what) {
-  return waitFor(what, async () => {
-    const [stored, now] = await Promise.all([storedPlace(page), hostPlace(page)]);
-    return JSON.stringify(stored) === JSON.stringify(now) && stored;
-  }, { timeout: 10_000, interval: 100 });
-}
 
 /** The title bar point a hand would grab: left of the buttons, inside the frame's top bar. */
 async function titleBarPoint(x, windowId) {
@@ -182,7 +160,7 @@ describe("main window place", { timeout: 180_000 }, () => {
   it("reopens where it was moved and resized to, after closing from the title bar with the projection open", async () => {
     let windowId = await start();
     await ensureProjection(page);
-    await waitForVisibleWindow(display.x, { pid: program.pid, title: "Vadrel Sulmeta · Projeção" });
+    await waitForVisibleWindow(display.x, { pid: program.pid, title: PROJECTION_TITLE });
     await sleep(500);
     const before = await hostPlace(page);
 

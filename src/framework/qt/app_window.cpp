@@ -170,6 +170,7 @@ void AppWindow::newDocument() {
 void AppWindow::destroyWindow() {
     if (m_destroying) return;
     m_destroying = true;
+    m_fullscreen.stop();
     close();
     hide();
     deleteLater();
@@ -201,6 +202,7 @@ bool AppWindow::frameKnown() const {
 void AppWindow::moveFrameTo(QPoint at) {
     // Kept until the frame is seen there: a resize soon after the show must not move it.
     m_frameAsked = at;
+    m_placeAsked = at;
     if (!isVisible() || !windowHandle()) {
         // Not shown: the toolkit keeps the point as the frame's corner and the window
         // manager places the frame there when it maps the window.
@@ -245,7 +247,9 @@ void AppWindow::growRestoredWindow() {
 
 void AppWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) growRestoredWindow();
+    if (event->type() != QEvent::WindowStateChange) return;
+    growRestoredWindow();
+    m_fullscreen.windowChanged();
 }
 
 void AppWindow::setFocusable(bool focusable) {
@@ -268,7 +272,21 @@ void AppWindow::setSkipTaskbar(bool skip) {
     x11::setSkipTaskbar(*windowHandle(), skip);
 }
 
+QScreen* AppWindow::askedScreen() const {
+    if (m_placeAsked) {
+        const QPoint centre = *m_placeAsked + QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2);
+        if (QScreen* asked = QGuiApplication::screenAt(centre)) return asked;
+    }
+    return screen();
+}
+
 void AppWindow::setFullscreen(bool fullscreen) {
+    QScreen* asked = fullscreen && isVisible() ? askedScreen() : nullptr;
+    if (asked) {
+        m_fullscreen.start(asked);
+        return;
+    }
+    if (!fullscreen) m_fullscreen.leave();
     // Not showFullScreen(): that would try to activate a window that takes no focus.
     Qt::WindowStates states = windowState();
     states.setFlag(Qt::WindowFullScreen, fullscreen);
@@ -300,12 +318,14 @@ void AppWindow::moveEvent(QMoveEvent* event) {
     const double s = scale();
     const QPoint p = frameGeometry().topLeft();
     if (m_frameAsked && p == *m_frameAsked && frameKnown()) m_frameAsked.reset();
+    m_fullscreen.windowChanged();
     deliver("fw://moved", Json{{"x", qRound(p.x() * s)}, {"y", qRound(p.y() * s)}});
 }
 
 void AppWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     growRestoredWindow();
+    m_fullscreen.windowChanged();
     const double s = scale();
     const QSize inner = innerSize();
     deliver("fw://resized", Json{{"width", qRound(inner.width() * s)}, {"height", qRound(inner.height() * s)}});

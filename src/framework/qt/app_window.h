@@ -10,7 +10,9 @@
 
 #include "framework/app_handle.h"
 #include "framework/json.h"
+#include "fullscreen_placement.h"
 
+class QScreen;
 class QWebEngineProfile;
 class QWebEngineView;
 class QWebChannel;
@@ -63,6 +65,8 @@ public:
     void setMenuBarKeepingInnerSize(QWidget* bar);
     void setFocusable(bool focusable);
     void setSkipTaskbar(bool skip);
+    // Full screen on the monitor the window was last asked onto, checked once the window
+    // manager has settled it.
     void setFullscreen(bool fullscreen);
 
 protected:
@@ -78,6 +82,7 @@ private:
     void applyMinimumSize();
     void growRestoredWindow();
     bool frameKnown() const;
+    QScreen* askedScreen() const;
 
     QtBackend& m_backend;
     std::string m_label;
@@ -95,6 +100,10 @@ private:
     int m_restoreGrowth = 0;
     // Where the window was asked to put its frame, until the frame is seen there.
     std::optional<QPoint> m_frameAsked;
+    // Where the frame was last asked to go, kept after it got there: the monitor a full
+    // screen request means, wherever the window manager has put the window meanwhile.
+    std::optional<QPoint> m_placeAsked;
+    FullscreenPlacement m_fullscreen{*this};
 };
 
 }  // namespace fw::detail

@@ -25,15 +25,22 @@ ActivationGrant::~ActivationGrant() {
     if (m_activation.startupId) x11::completeStartup(*m_activation.startupId);
 }
 
+std::optional<std::uint32_t> activationTime(const LaunchActivation& activation) {
+    if (activation.startupId)
+        if (const auto time = startupIdTime(*activation.startupId)) return time;
+    if (activation.launchTime && *activation.launchTime != 0) return activation.launchTime;
+    return std::nullopt;
+}
+
 const LaunchActivation* ActivationGrant::current() { return g_current; }
 
 void raiseAndFocus(QWidget& window) {
     window.raise();
-    // On X11 the startup id carries the time of the user's action. The activation token is
-    // for a Wayland compositor; this build's toolkit runs on X11 only (under Wayland,
-    // through XWayland), where the startup id does that work.
+    // On X11 the startup id, or without one the launch itself, dates the user's action. The
+    // activation token is for a Wayland compositor; this build's toolkit runs on X11 only
+    // (under Wayland, through XWayland), where the time stamp does that work.
     const LaunchActivation* granted = ActivationGrant::current();
-    const auto time = granted && granted->startupId ? startupIdTime(*granted->startupId) : std::nullopt;
+    const auto time = granted ? activationTime(*granted) : std::nullopt;
     QWindow* handle = window.windowHandle();
     if (time && handle && window.isVisible() && x11::activateAsOf(*handle, *time)) return;
     window.activateWindow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -7,12 +8,18 @@ class QWidget;
 
 namespace fw::detail {
 
-// What a further launch's launcher gave it so that the program may take the foreground: its
-// startup notification id and its activation token.
+// What lets the program take the foreground for a further launch: the startup notification
+// id and the activation token its launcher gave it, and the X server time the launch took
+// itself when it had no startup id.
 struct LaunchActivation {
     std::optional<std::string> startupId;
     std::optional<std::string> activationToken;
+    std::optional<std::uint32_t> launchTime = std::nullopt;
 };
+
+// The X server time of the user action the launch was for: the startup id's, which the
+// launcher took at that action, else the launch's own; nullopt when neither has one.
+std::optional<std::uint32_t> activationTime(const LaunchActivation& activation);
 
 // The further launch's right to the foreground, handed to this instance for as long as the
 // grant lives (on the UI thread, around the handling of that launch): focus requests made

@@ -15,6 +15,7 @@
 #include "framework/peer_user.h"
 #include "framework/private_folder.h"
 #include "launch_activation.h"
+#include "x11_server_time.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -31,6 +32,9 @@ namespace {
 
 // A connection that has not sent a whole message by then is dropped.
 constexpr int kIncompleteMessageTimeoutMs = 10000;
+// How long a launch waits for the X server's time; only a server that takes the connection
+// and then does not answer makes it wait that long.
+constexpr int kLaunchTimeTimeoutMs = 5000;
 constexpr qint64 kReadChunkBytes = 64 * 1024;
 
 QString userId() {
@@ -151,6 +155,8 @@ SingleInstance::SingleInstance(Callback callback, SingleInstanceOptions options)
     // DESKTOP_STARTUP_ID out of the environment.
     if (!m_options.startupId) m_options.startupId = environmentText("DESKTOP_STARTUP_ID");
     if (!m_options.activationToken) m_options.activationToken = environmentText("XDG_ACTIVATION_TOKEN");
+    if (!m_options.takeLaunchTime)
+        m_options.takeLaunchTime = [] { return detail::x11::serverTimeNow(kLaunchTimeTimeoutMs); };
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -167,6 +173,13 @@ Result<void> SingleInstance::start(const AppHandle& app) {
     message.cwd = m_options.cwd ? *m_options.cwd : QDir::currentPath().toStdString();
     message.startupId = m_options.startupId;
     message.activationToken = m_options.activationToken;
+    // A launcher that gives no startup id dates nothing; the launch itself is the user's
+    // action, so the server's time now stands for it. The running instance asks the window
+    // manager for the focus as of that time: a window manager that weighs time stamps refuses
+    // a request dated before the user's last action elsewhere, and the running instance's own
+    // last event may be older than that. Taken before it is known whether an instance runs:
+    // one round trip to the X server, for the first launch too.
+    if (!message.startupId) message.launchTime = m_options.takeLaunchTime();
     auto frame = encodeInstanceMessage(message);
     if (!frame) return error("single instance: " + frame.error());
 
@@ -261,7 +274,7 @@ void SingleInstance::serve(QLocalSocket* socket) {
 }
 
 void SingleInstance::deliver(const InstanceMessage& message) {
-    const detail::ActivationGrant grant({message.startupId, message.activationToken});
+    const detail::ActivationGrant grant({message.startupId, message.activationToken, message.launchTime});
     // A failing callback must not take the running instance down with it.
     try {
         m_callback(m_app, message.args, message.cwd);

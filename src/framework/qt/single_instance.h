@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,9 @@ struct SingleInstanceOptions {
     // before the toolkit takes the first out of the environment.
     std::optional<std::string> startupId;
     std::optional<std::string> activationToken;
+    // Takes the X server time that a launch without a startup id hands over as the time of
+    // the user action that made it; by default read from the X server (x11_server_time.h).
+    std::function<std::optional<std::uint32_t>()> takeLaunchTime;
     // Ends a further launch once it has handed over; by default the process ends at once.
     std::function<void(int code)> exitProcess;
     int connectTimeoutMs = 2000;
@@ -38,10 +42,11 @@ struct SingleInstanceOptions {
 };
 
 // The single-instance service. Its start decides: when an instance already runs, this
-// launch hands its arguments, folder, startup id and activation token over and ends with
-// exit code 0; otherwise it listens for further launches and calls the callback for each,
-// on the main thread, while that launch's right to the foreground is granted to the window
-// focus requests (see launch_activation.h).
+// launch hands its arguments, folder, startup id and activation token over (without a
+// startup id, the X server time of its start instead) and ends with exit code 0; otherwise
+// it listens for further launches and calls the callback for each, on the main thread,
+// while that launch's right to the foreground is granted to the window focus requests
+// (see launch_activation.h).
 // Both ends talk only to a process of the same user: the running instance drops any other
 // connection unanswered, and a launch that finds the name held by another user hands
 // nothing over and fails its start, as it does when no acknowledgement comes.

@@ -7,7 +7,9 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -47,6 +49,58 @@ void setSkipTaskbar(QWindow& window, bool skip) {
                             static_cast<uint32_t>(atoms.size()), atoms.data());
     }
     xcb_flush(c);
+}
+
+bool managerStateIncludes(QWindow& window, const char* state) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return false;
+    xcb_connection_t* c = x11->connection();
+    const xcb_atom_t list = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t wanted = atom(c, state);
+    if (list == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE) return false;
+    auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()), list, XCB_ATOM_ATOM, 0, 64);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    if (!reply) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
+    const bool found = std::find(atoms, atoms + count, wanted) != atoms + count;
+    std::free(reply);
+    return found;
+}
+
+bool managerShows(QWindow& window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return false;
+    xcb_connection_t* c = x11->connection();
+    const xcb_atom_t wmState = atom(c, "WM_STATE");
+    if (wmState == XCB_ATOM_NONE) return false;
+    auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()), wmState, wmState, 0, 2);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    if (!reply) return false;
+    std::uint32_t state = 0;
+    const bool found = reply->format == 32 && xcb_get_property_value_length(reply) >= 4;
+    if (found) std::memcpy(&state, xcb_get_property_value(reply), 4);
+    std::free(reply);
+    constexpr std::uint32_t kNormalState = 1;
+    return found && state == kNormalState;
+}
+
+std::optional<QRect> serverGeometry(QWindow& window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    if (!size) return std::nullopt;
+    const xcb_window_t root = size->root;
+    const QSize extent(size->width, size->height);
+    std::free(size);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr);
+    if (!at) return std::nullopt;
+    const QRect geometry(QPoint(at->dst_x, at->dst_y), extent);
+    std::free(at);
+    return geometry;
 }
 
 }  // namespace fw::detail::x11

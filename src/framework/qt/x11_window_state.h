@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QRect>
+
+#include <optional>
+
 class QWindow;
 
 namespace fw::detail::x11 {
@@ -7,5 +11,18 @@ namespace fw::detail::x11 {
 // Keeps the window out of the task bar through the window manager's state list. Does
 // nothing outside X11.
 void setSkipTaskbar(QWindow& window, bool skip);
+
+// Whether the window manager lists `state` (e.g. "_NET_WM_STATE_FULLSCREEN") in the window's
+// state list, asked of the X server now. False outside X11.
+bool managerStateIncludes(QWindow& window, const char* state);
+
+// Whether the window manager has taken the window on and shows it: its WM_STATE, which only
+// the manager sets, is NormalState. False outside X11.
+bool managerShows(QWindow& window);
+
+// Where the window's client area is on the screen now, in the X server's pixels, asked of
+// the server: the toolkit's own geometry keeps what it last asked for when the manager
+// answers a request without a configure event. Nullopt outside X11.
+std::optional<QRect> serverGeometry(QWindow& window);
 
 }  // namespace fw::detail::x11

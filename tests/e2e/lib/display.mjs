@@ -1,22 +1,37 @@
-// A private X display for one test file: Xvfb with one 3840 × 1080 screen split into two
-// 1920 × 1080 monitors side by side, and openbox, since maximize, minimize and frames need a
-// window manager. Monitor B can be unplugged and plugged back.
+// A private X display for one test file: two 1920 × 1080 monitors side by side, A (primary)
+// on the left and B on the right, under a window manager, since placement, full screen,
+// maximize, minimize, frames and focus are the window manager's. Monitor B can be unplugged
+// and plugged back.
+//
+// Under openbox the display is Xvfb, whose one screen is split into the two monitors with
+// `xrandr --setmonitor`. xfwm4 (through GTK's monitor list) and mutter know only monitors
+// that hold a RandR output, and Xvfb has one output; their displays are Xorg with the dummy
+// driver, whose outputs DUMMY0 and DUMMY1 are the monitors, named A and B.
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { startProcess } from "./processes.mjs";
 import { waitFor, withTimeout } from "./wait.mjs";
 import { runTool, x11 } from "./x11.mjs";
 
-/** The two virtual monitors, in physical pixels (xrandr's mm sizes give about 96 dpi). */
+/** The two monitors, in physical pixels (xrandr's mm sizes give about 96 dpi). */
 export const MONITORS = Object.freeze({
   A: Object.freeze({ name: "A", x: 0, y: 0, width: 1920, height: 1080 }),
   B: Object.freeze({ name: "B", x: 1920, y: 0, width: 1920, height: 1080 }),
 });
 
+/** The window managers the program is tested under (the first is every test's default). */
+export const WINDOW_MANAGERS = Object.freeze(["openbox", "xfwm4", "mutter"]);
+
+const XORG_CONFIG = join(dirname(fileURLToPath(import.meta.url)), "xorg-dummy.conf");
+
 function monitorSpec({ x, y, width, height }) {
   return `${width}/508x${height}/286+${x}+${y}`;
 }
 
-async function readDisplayNumber(xvfb) {
-  const channel = xvfb.child.stdio[3];
+async function readDisplayNumber(server, what) {
+  const channel = server.child.stdio[3];
   let text = "";
   const number = new Promise((resolve, reject) => {
     channel.setEncoding("utf8");
@@ -24,54 +39,131 @@ async function readDisplayNumber(xvfb) {
       text += chunk;
       if (text.includes("\n")) resolve(Number(text.trim()));
     });
-    xvfb.exited.then(() => reject(new Error(`Xvfb ended: ${xvfb.stderr().trim()}`)));
+    server.exited.then(() => reject(new Error(`${what} ended: ${server.stderr().trim().slice(-2_000)}`)));
   });
-  return withTimeout(number, 10_000, "Xvfb to choose a display number");
+  return withTimeout(number, 30_000, `${what} to choose a display number`);
 }
 
 /**
- * Starts Xvfb on a free display number (Xvfb picks it: -displayfd), sets up monitors A and
- * B, and starts openbox. Resolves with the display handle.
+ * The dummy driver reports an output it has just been given a mode as disconnected until
+ * the outputs are probed, and GTK leaves disconnected outputs out of its monitor list; a
+ * plain query probes them, as a real monitor's plugging would.
  */
-export async function startDisplay() {
-  const xvfb = startProcess(
-    "Xvfb",
-    ["-displayfd", "3", "-screen", "0", "3840x1080x24", "-nolisten", "tcp", "-noreset"],
-    { extraStdio: ["pipe"] },
-  );
-  let windowManager;
-  try {
-    const display = `:${await readDisplayNumber(xvfb)}`;
-    const xrandr = (...args) => runTool("xrandr", args, { display });
-    await xrandr("--setmonitor", `*A`, monitorSpec(MONITORS.A), "screen");
-    await xrandr("--setmonitor", "B", monitorSpec(MONITORS.B), "none");
+const probeOutputs = (xrandr) => xrandr("--query");
 
-    windowManager = startProcess("openbox", [], { env: { ...process.env, DISPLAY: display } });
-    await waitFor("openbox to manage the screen", async () => {
+/** The X servers: how each starts, lays out A and B, and unplugs and plugs B. */
+const SERVERS = {
+  xvfb: {
+    start: () =>
+      startProcess("Xvfb", ["-displayfd", "3", "-screen", "0", "3840x1080x24", "-nolisten", "tcp", "-noreset"], {
+        extraStdio: ["pipe"],
+      }),
+    async layOut(xrandr) {
+      await xrandr("--setmonitor", "*A", monitorSpec(MONITORS.A), "screen");
+      await xrandr("--setmonitor", "B", monitorSpec(MONITORS.B), "none");
+    },
+    unplugB: (xrandr) => xrandr("--delmonitor", "B"),
+    plugB: (xrandr) => xrandr("--setmonitor", "B", monitorSpec(MONITORS.B), "none"),
+  },
+  xorg: {
+    start: (workDir) =>
+      startProcess("Xorg", [
+        "-displayfd", "3", "-config", XORG_CONFIG, "-configdir", join(workDir, "no-config"),
+        "-logfile", join(workDir, "xorg.log"), "-nolisten", "tcp", "-noreset", "-novtswitch", "-sharevts",
+      ], { extraStdio: ["pipe"], cwd: workDir }),
+    async layOut(xrandr) {
+      await xrandr("--addmode", "DUMMY1", "1920x1080");
+      await xrandr("--output", "DUMMY1", "--mode", "1920x1080", "--pos", `${MONITORS.B.x}x${MONITORS.B.y}`);
+      // The outputs' own monitors take the names the tests use.
+      await xrandr("--setmonitor", "*A", "auto", "DUMMY0");
+      await xrandr("--setmonitor", "B", "auto", "DUMMY1");
+      await probeOutputs(xrandr);
+    },
+    async unplugB(xrandr) {
+      await xrandr("--delmonitor", "B");
+      await xrandr("--output", "DUMMY1", "--off");
+    },
+    async plugB(xrandr) {
+      await xrandr("--output", "DUMMY1", "--mode", "1920x1080", "--pos", `${MONITORS.B.x}x${MONITORS.B.y}`);
+      await xrandr("--setmonitor", "B", "auto", "DUMMY1");
+      await probeOutputs(xrandr);
+    },
+  },
+};
+
+/**
+ * The window managers: the server each runs on and its command. xfwm4 and mutter read their
+ * settings over a session bus of their own; each starts with a home of its own, so that no
+ * setting of an earlier run is read.
+ */
+const WINDOW_MANAGER_SETUPS = {
+  openbox: { server: "xvfb", command: ["openbox", []] },
+  xfwm4: { server: "xorg", command: ["dbus-run-session", ["--", "xfwm4", "--compositor=off"]] },
+  mutter: { server: "xorg", command: ["dbus-run-session", ["--", "mutter", "--x11", "--sm-disable"]] },
+};
+
+/**
+ * Starts an X server on a free display number (the server picks it: -displayfd), sets up
+ * monitors A and B, and starts the window manager (`windowManager`, one of
+ * WINDOW_MANAGERS). `server` ("xvfb" or "xorg") overrides the window manager's own: under
+ * Xvfb, monitor B is a part of the one output that only RandR's monitor list names.
+ * Resolves with the display handle.
+ */
+export async function startDisplay({ windowManager = "openbox", server: serverName } = {}) {
+  const setup = WINDOW_MANAGER_SETUPS[windowManager];
+  if (!setup) throw new Error(`unknown window manager ${windowManager}`);
+  const kind = serverName ?? setup.server;
+  const server = SERVERS[kind];
+  if (!server) throw new Error(`unknown X server ${kind}`);
+  const workDir = await mkdtemp(join(tmpdir(), `vadrel-display-${windowManager}-${kind}-`));
+  const xserver = server.start(workDir);
+  let manager;
+  const stopAll = async (limit) => {
+    await manager?.stop(limit);
+    await xserver.stop(limit);
+    await rm(workDir, { recursive: true, force: true });
+  };
+  try {
+    const display = `:${await readDisplayNumber(xserver, kind)}`;
+    const xrandr = (...args) => runTool("xrandr", args, { display });
+    await server.layOut(xrandr);
+
+    const [command, args] = setup.command;
+    const home = join(workDir, "home");
+    manager = startProcess(command, args, {
+      env: {
+        ...process.env,
+        DISPLAY: display,
+        HOME: home,
+        XDG_CONFIG_HOME: join(home, ".config"),
+        XDG_CACHE_HOME: join(home, ".cache"),
+        XDG_DATA_HOME: join(home, ".local/share"),
+        GSETTINGS_BACKEND: "memory",
+      },
+      cwd: workDir,
+    });
+    await waitFor(`${windowManager} to manage the screen`, async () => {
       const out = await runTool("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { display });
       return /window id #/.test(out);
-    }, { timeout: 10_000 });
+    }, { timeout: 20_000 });
 
     return {
       display,
+      windowManager,
       x: x11(display),
       /** Names of the monitors xrandr lists now, in its order. */
       async monitors() {
         const out = await xrandr("--listmonitors");
         return [...out.matchAll(/^\s*\d+: [+*]*(\S+)/gm)].map((match) => match[1]);
       },
-      unplugB: () => xrandr("--delmonitor", "B"),
-      plugB: () => xrandr("--setmonitor", "B", monitorSpec(MONITORS.B), "none"),
+      unplugB: () => server.unplugB(xrandr),
+      plugB: () => server.plugB(xrandr),
       /** Saves the whole screen, both monitors, as a PNG. */
       screenshot: (file) => runTool("import", ["-window", "root", file], { display, timeout: 15_000 }),
-      async stop() {
-        await windowManager.stop(3_000);
-        await xvfb.stop(3_000);
-      },
+      stop: () => stopAll(3_000),
     };
   } catch (error) {
-    await windowManager?.stop(1_000);
-    await xvfb.stop(1_000);
+    await stopAll(1_000);
     throw error;
   }
 }

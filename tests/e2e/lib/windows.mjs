@@ -4,6 +4,9 @@ import { sleep, waitFor } from "./wait.mjs";
 /** The main window's title for the whole run. */
 export const MAIN_TITLE = "Vadrel Pralvedor";
 
+/** The projection window's title. */
+export const PROJECTION_TITLE = "Vadrel Sulmeta · Projeção";
+
 function exactly(text) {
   return `^${text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
 }
@@ -80,4 +83,17 @@ export async function closeThroughWindowManager(x, windowId, { page, program, ti
     }, { timeout: Math.max(1_000, deadline - Date.now()) });
     if (outcome === "taken") return;
   }
+}
+
+/**
+ * Where the page's client area starts on the X screen. The window manager's frame makes the
+ * window's reported geometry unreliable for this, so a real pointer move tells it.
+ */
+export async function clientOrigin(display, page, windowId) {
+  const win = await display.x.geometry(windowId);
+  await page.evaluate(`window.__origin = new Promise((resolve) => addEventListener("pointermove",
+    (e) => resolve({ x: e.screenX - e.clientX, y: e.screenY - e.clientY }), { once: true, capture: true })); true`);
+  await display.x.mouseMove(win.x + 200, win.y + 300);
+  await display.x.mouseMove(win.x + 210, win.y + 310);
+  return page.evaluate("window.__origin");
 }

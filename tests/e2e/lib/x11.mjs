@@ -56,6 +56,12 @@ export function x11(display) {
       return /Map State:\s*IsViewable/.test(out);
     },
 
+    /** Whether the window is kept out of the window manager's hands (override-redirect). */
+    async overridesRedirect(id) {
+      const out = await tool("xwininfo", ["-id", String(id)]);
+      return /Override Redirect State:\s*yes/.test(out);
+    },
+
     /** The window's WM_NAME, decoded from xprop's quoted form. */
     async wmName(id) {
       const out = await tool("xprop", ["-id", String(id), "WM_NAME"]);
@@ -96,11 +102,21 @@ export function x11(display) {
     },
     activate: (id) => xdotool("windowactivate", "--sync", String(id)),
     minimize: (id) => xdotool("windowminimize", "--sync", String(id)),
+    /** Asks for a new place as a client would; the window manager may refuse part of it. */
+    move: (id, x, y) => xdotool("windowmove", String(id), String(x), String(y)),
     /** Asks for a new size as a client would; the window manager may refuse part of it. */
     requestSize: (id, width, height) => xdotool("windowsize", String(id), String(width), String(height)),
     /** Presses a key combination (xdotool names, e.g. "alt+F4") on the focused window. */
     key: (keys) => xdotool("key", "--clearmodifiers", keys),
     mouseMove: (x, y) => xdotool("mousemove", "--sync", String(x), String(y)),
+    /**
+     * The window the pointer is over, or null: a client window, or (depending on the window
+     * manager) the frame around one (see frameOf).
+     */
+    async windowUnderPointer() {
+      const window = /window:(\d+)/.exec(await xdotool("getmouselocation"));
+      return window ? Number(window[1]) : null;
+    },
     mouseDown: (button = 1) => xdotool("mousedown", String(button)),
     mouseUp: (button = 1) => xdotool("mouseup", String(button)),
     click: (button = 1) => xdotool("click", String(button)),

@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                       InstanceMessage{{"prog", "quote\" back\\slash", "line\nfeed", "\t"}, ""},
                       InstanceMessage{{"prog"}, "/", "launcher-42-host-prog-0_TIME1234567", std::nullopt},
                       InstanceMessage{{"prog"}, "/", std::nullopt, "b2c8e1f0-token"},
-                      InstanceMessage{{"prog", "a.srt"}, "/", "id with space_TIME1", "token \"quoted\""}));
+                      InstanceMessage{{"prog", "a.srt"}, "/", "id with space_TIME1", "token \"quoted\""},
+                      InstanceMessage{{"prog"}, "/", std::nullopt, std::nullopt, 1u},
+                      InstanceMessage{{"prog"}, "/", std::nullopt, "b2c8e1f0-token", 4294967295u},
+                      InstanceMessage{{"prog", "a.srt"}, "/", "launcher-1_TIME77", "token", 2147483648u}));
 
 TEST(InstanceMessageEncode, startupIdOrTokenThatCannotBeUsedIsLeftOutNotFatal) {
     for (const std::string& bad : {std::string(), std::string("two\nlines"), std::string("nul\0inside", 10)}) {
@@ -50,6 +53,44 @@ TEST(InstanceMessageEncode, startupIdOrTokenThatCannotBeUsedIsLeftOutNotFatal) {
         ASSERT_EQ(reader.feed(frame.value()), Status::Complete);
         EXPECT_EQ(reader.message(), (InstanceMessage{{"prog", "a.srt"}, "/"}));
     }
+}
+
+TEST(InstanceMessageEncode, launchTimeZeroIsLeftOutNotFatal) {
+    const auto frame = fw::encodeInstanceMessage({{"prog"}, "/", std::nullopt, std::nullopt, 0u});
+    ASSERT_TRUE(frame.ok()) << frame.error();
+    EXPECT_EQ(frame.value().find("launchTime"), std::string::npos);
+    InstanceMessageReader reader;
+    ASSERT_EQ(reader.feed(frame.value()), Status::Complete);
+    EXPECT_EQ(reader.message(), (InstanceMessage{{"prog"}, "/"}));
+}
+
+struct LaunchTimeCase {
+    const char* name;
+    std::string body;
+    std::uint32_t time;
+};
+
+class LaunchTimeBody : public ::testing::TestWithParam<LaunchTimeCase> {};
+
+TEST_P(LaunchTimeBody, isReadAsTheServerTime) {
+    const auto message = fw::decodeInstanceMessageBody(GetParam().body);
+    ASSERT_TRUE(message.ok()) << message.error();
+    EXPECT_EQ(message.value().launchTime, GetParam().time);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LaunchTimeBody,
+    ::testing::Values(LaunchTimeCase{"smallest", R"({"args":["prog"],"cwd":"/","launchTime":1})", 1u},
+                      LaunchTimeCase{"largest", R"({"args":["prog"],"cwd":"/","launchTime":4294967295})", 4294967295u},
+                      LaunchTimeCase{"firstMember", R"({"launchTime":98765432,"args":["prog"],"cwd":"/"})", 98765432u},
+                      LaunchTimeCase{"besideStartupId",
+                                     R"({"args":["prog"],"cwd":"/","startupId":"x_TIME5","launchTime":6})", 6u}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstanceMessageDecode, launchTimeIsAbsentWhenNotSent) {
+    const auto message = fw::decodeInstanceMessageBody(R"({"args":["prog"],"cwd":"/","startupId":"x_TIME5"})");
+    ASSERT_TRUE(message.ok()) << message.error();
+    EXPECT_EQ(message.value().launchTime, std::nullopt);
 }
 
 TEST(InstanceMessageEncode, invalidUtf8InAnArgumentIsReplacedNotFatal) {
@@ -126,6 +167,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBody{"activationTokenEmpty", R"({"args":["prog"],"cwd":"/","activationToken":""})"},
                       BadBody{"activationTokenDelete", R"({"args":["prog"],"cwd":"/","activationToken":"\u007f"})"},
                       BadBody{"startupIdWithoutArgs", R"({"cwd":"/","startupId":"x"})"},
+                      BadBody{"launchTimeText", R"({"args":["prog"],"cwd":"/","launchTime":"5"})"},
+                      BadBody{"launchTimeNull", R"({"args":["prog"],"cwd":"/","launchTime":null})"},
+                      BadBody{"launchTimeTrue", R"({"args":["prog"],"cwd":"/","launchTime":true})"},
+                      BadBody{"launchTimeArray", R"({"args":["prog"],"cwd":"/","launchTime":[5]})"},
+                      BadBody{"launchTimeFraction", R"({"args":["prog"],"cwd":"/","launchTime":5.5})"},
+                      BadBody{"launchTimeWholeWithPoint", R"({"args":["prog"],"cwd":"/","launchTime":5.0})"},
+                      BadBody{"launchTimeExponent", R"({"args":["prog"],"cwd":"/","launchTime":5e3})"},
+                      BadBody{"launchTimeZero", R"({"args":["prog"],"cwd":"/","launchTime":0})"},
+                      BadBody{"launchTimeMinusZero", R"({"args":["prog"],"cwd":"/","launchTime":-0})"},
+                      BadBody{"launchTimeNegative", R"({"args":["prog"],"cwd":"/","launchTime":-1})"},
+                      BadBody{"launchTimePastThirtyTwoBits", R"({"args":["prog"],"cwd":"/","launchTime":4294967296})"},
+                      BadBody{"launchTimePastSixtyFourBits",
+                              R"({"args":["prog"],"cwd":"/","launchTime":18446744073709551616})"},
+                      BadBody{"extraMemberBesideLaunchTime", R"({"args":["prog"],"cwd":"/","launchTime":5,"time":5})"},
                       BadBody{"invalidUtf8", "{\"args\":[\"\xFF\"],\"cwd\":\"/\"}"},
                       BadBody{"trailingGarbage", R"({"args":["prog"],"cwd":"/"} {})"},
                       BadBody{"deepNesting", std::string(100000, '[') + std::string(100000, ']')}),

@@ -197,18 +197,24 @@ TEST_F(SingleInstanceTest, furtherLaunchHandsItsArgumentsAndFolderOverAndEndsWit
     EXPECT_EQ(m_launches[0].thread, std::this_thread::get_id()) << "the callback must run on the main thread";
 }
 
-TEST_F(SingleInstanceTest, launchsStartupIdAndTokenAreGrantedWhileItsCallbackRuns) {
+TEST_F(SingleInstanceTest, launchsStartupIdTokenAndLaunchTimeAreGrantedWhileItsCallbackRuns) {
     std::vector<fw::detail::LaunchActivation> granted;
     const auto primary = startPrimary([&] {
         const auto* current = fw::detail::ActivationGrant::current();
-        granted.push_back(current ? *current : fw::detail::LaunchActivation{"(none)", "(none)"});
+        granted.push_back(current ? *current : fw::detail::LaunchActivation{"(none)", "(none)", 0u});
     });
-    const auto launchWith = [&](std::optional<std::string> id, std::optional<std::string> token) {
+    std::atomic<int> timesTaken{0};
+    const auto launchWith = [&](std::optional<std::string> id, std::optional<std::string> token,
+                                std::optional<std::uint32_t> serverTime) {
         std::atomic<bool> finished{false};
         std::thread launch([&] {
             auto o = options({"/opt/prog"}, "/");
             o.startupId = id;
             o.activationToken = token;
+            o.takeLaunchTime = [&] {
+                ++timesTaken;
+                return serverTime;
+            };
             fw::SingleInstance second([](const fw::AppHandle&, Texts, std::string) {}, std::move(o));
             EXPECT_TRUE(second.start(fw::AppHandle{}).ok());
             finished = true;
@@ -216,14 +222,22 @@ TEST_F(SingleInstanceTest, launchsStartupIdAndTokenAreGrantedWhileItsCallbackRun
         EXPECT_TRUE(serveUntil([&] { return finished.load(); }));
         launch.join();
     };
-    launchWith("launcher-7_TIME4242", "token-1");
-    launchWith(std::nullopt, std::nullopt);
-    ASSERT_TRUE(serveUntil([&] { return granted.size() == 2; }));
+    launchWith("launcher-7_TIME4242", "token-1", 999u);
+    ASSERT_TRUE(serveUntil([&] { return granted.size() == 1; }));
+    EXPECT_EQ(timesTaken, 0) << "a launch with a startup id took the server's time";
+    launchWith(std::nullopt, std::nullopt, 123456u);
+    launchWith(std::nullopt, "token-2", std::nullopt);
+    ASSERT_TRUE(serveUntil([&] { return granted.size() == 3; }));
+    EXPECT_EQ(timesTaken, 2);
 
     EXPECT_EQ(granted[0].startupId, "launcher-7_TIME4242");
     EXPECT_EQ(granted[0].activationToken, "token-1");
+    EXPECT_EQ(granted[0].launchTime, std::nullopt) << "the startup id dates the launch";
     EXPECT_EQ(granted[1].startupId, std::nullopt) << "a launch without one must not reuse an earlier id";
     EXPECT_EQ(granted[1].activationToken, std::nullopt);
+    EXPECT_EQ(granted[1].launchTime, 123456u);
+    EXPECT_EQ(granted[2].activationToken, "token-2");
+    EXPECT_EQ(granted[2].launchTime, std::nullopt) << "a launch without a time must not reuse an earlier one";
     EXPECT_EQ(fw::detail::ActivationGrant::current(), nullptr) << "the grant outlived the callback";
 }
 

@@ -1,0 +1,33 @@
+// The main window's place: as the page stores it, as the host reports it, and the program's
+// data kept under one home across runs, so that a restart finds the place it left.
+import { join } from "node:path";
+import { invokeOk } from "./bridge.mjs";
+import { waitFor } from "./wait.mjs";
+
+/** The program's data under `home`, which outlives each run (pass as launchProgram's env). */
+export function homeEnvironment(home) {
+  return {
+    HOME: home,
+    XDG_DATA_HOME: join(home, ".local/share"),
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+  };
+}
+
+/** The place the page has stored. */
+export const storedPlace = async (page) => JSON.parse(await page.evaluate(`localStorage.getItem("sulmeta.window")`));
+
+/** The window's place as the page reads it through the host. */
+export async function hostPlace(page) {
+  const call = (op) => invokeOk(page, `plugin:window|${op}`, { label: "main" });
+  const [position, size, max] = await Promise.all([call("outer_position"), call("inner_size"), call("is_maximized")]);
+  return { x: position.x, y: position.y, w: size.width, h: size.height, max };
+}
+
+/** Waits until the stored place is what the host reports now, and returns it. */
+export function settledPlace(page, what) {
+  return waitFor(what, async () => {
+    const [stored, now] = await Promise.all([storedPlace(page), hostPlace(page)]);
+    return JSON.stringify(stored) === JSON.stringify(now) && stored;
+  }, { timeout: 10_000, interval: 100 });
+}

@@ -1,0 +1,237 @@
+// Where the windows land under the window managers people run: the projection full screen on
+// its monitor at start, from "Projetar em", after the screen swap and when its monitor comes
+// back, the main window in view beside it, and the main window's place across a restart.
+// Each window manager places a newly mapped window by its own rules and fills the monitor a
+// window happens to be on; the program has to end up where it asked all the same.
+import assert from "node:assert/strict";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import {
+  MONITORS,
+  PROJECTION_TITLE,
+  WINDOW_MANAGERS,
+  homeEnvironment,
+  invokeOk,
+  launchProgram,
+  nativeMenu,
+  screensLines,
+  settledPlace,
+  startDisplay,
+  visibleWindows,
+  waitFor,
+  waitForVisibleWindow,
+} from "./lib/index.mjs";
+
+// Keys on the menu bar once its first menu is open (see nativeMenu's choose). In "Projeção",
+// Down skips "Trocar os ecrãs" while it is unavailable (no projection window); in "Projetar
+// em", Right opens on its first enabled entry, B (A is the main window's).
+const PROJECT_HERE = ["Right", "Down", "Down", "Down", "Right", "Down", "Return"]; // "Esta janela (sem 2.º ecrã)"
+const PROJECT_ON_B_FROM_HERE = ["Right", "Down", "Down", "Right", "Return"];
+const SWAP = { right: 1, down: 2 };
+const QUIT = { down: 4 };
+
+/** The main window's frame as the host reports it. */
+async function mainFrame(page) {
+  const call = (op) => invokeOk(page, `plugin:window|${op}`, { label: "main" });
+  const [position, size] = await Promise.all([call("outer_position"), call("outer_size")]);
+  return { ...position, ...size };
+}
+
+const covers = (rect, monitor) =>
+  rect.x === monitor.x && rect.y === monitor.y && rect.width === monitor.width && rect.height === monitor.height;
+const inside = (rect, monitor) =>
+  rect.x >= monitor.x && rect.y >= monitor.y &&
+  rect.x + rect.width <= monitor.x + monitor.width && rect.y + rect.height <= monitor.y + monitor.height;
+
+/**
+ * One running program on a display under one window manager, with its main window, page and
+ * menu, on a home that outlives a restart.
+ */
+function programOnDesktop({ windowManager, server }) {
+  const run = { display: undefined, program: undefined, page: undefined, mainWindow: undefined, menu: undefined };
+  let home;
+  let shots;
+
+  run.setUp = async () => {
+    run.display = await startDisplay({ windowManager, server });
+    home = await mkdtemp(join(tmpdir(), `vadrel-wm-${windowManager}-`));
+    shots = await mkdtemp(join(tmpdir(), `vadrel-wm-shots-${windowManager}-`));
+    // The pointer rests on A, where the technician works.
+    await run.display.x.mouseMove(400, 400);
+  };
+
+  run.start = async () => {
+    run.program = await launchProgram({ display: run.display.display, env: homeEnvironment(home) });
+    run.mainWindow = await waitForVisibleWindow(run.display.x, { pid: run.program.pid, timeout: 20_000 });
+    run.page = await run.program.connect("/index.html");
+    run.menu = nativeMenu(run.display, run.page, run.mainWindow, shots);
+    await waitFor("the configuration screen", () =>
+      run.page.evaluate(`!!document.querySelector("#present.config .pconf [data-k=b]")`), { timeout: 20_000 });
+    await waitFor("the screens submenu to list both monitors", async () => (await screensLines(run.page)).length === 4, {
+      timeout: 10_000,
+    });
+  };
+
+  run.header = () => run.page.evaluate(`document.querySelector(".pout").textContent`);
+
+  /** The main window's client area on the X screen. */
+  run.mainRect = () => run.display.x.geometry(run.mainWindow);
+
+  /**
+   * Waits until the one projection window covers `monitor` exactly and the main window is
+   * in view beside it (mapped, on `mainOn`, clear of the projection); resolves with the
+   * projection's window id. The projection stays the window manager's own unless
+   * `pastTheManager`.
+   */
+  run.projectionCovers = async (monitor, mainOn, { pastTheManager = false } = {}) => {
+    let seen;
+    try {
+      return await waitFor(`the projection over ${monitor.name} and the main window on ${mainOn.name}`, async () => {
+        const ids = await visibleWindows(run.display.x, { pid: run.program.pid, title: PROJECTION_TITLE });
+        const projection = ids.length === 1 ? await run.display.x.geometry(ids[0]) : null;
+        const main = await run.mainRect();
+        seen = { projections: ids.length, projection, main };
+        seen.pastTheManager = projection && (await run.display.x.overridesRedirect(ids[0]));
+        return projection && covers(projection, monitor) && inside(main, mainOn) &&
+          seen.pastTheManager === pastTheManager && (await run.display.x.isViewable(run.mainWindow)) && ids[0];
+      }, { timeout: 15_000 });
+    } catch (error) {
+      const file = join(shots, `projection-not-on-${monitor.name}.png`);
+      await run.display.screenshot(file).catch(() => {});
+      error.message += `: ${JSON.stringify(seen)} (screenshot ${file})`;
+      throw error;
+    }
+  };
+
+  run.noProjection = () =>
+    waitFor("no projection window", async () =>
+      (await visibleWindows(run.display.x, { pid: run.program.pid, title: PROJECTION_TITLE })).length === 0);
+
+  /** Ends the program through the menu's "Sair"; it must end with exit code 0. */
+  run.quit = async () => {
+    await run.menu.chooseAt(QUIT);
+    const { code, signal } = await run.program.waitExit(30_000);
+    assert.deepEqual({ code, signal }, { code: 0, signal: null }, `stderr: ${run.program.stderr()}`);
+    run.page.close();
+    await run.program.reap();
+    run.program = undefined;
+  };
+
+  run.tearDown = async () => {
+    run.page?.close();
+    await run.program?.stop();
+    await run.display?.stop();
+    if (home) await rm(home, { recursive: true, force: true });
+    if (shots) await rm(shots, { recursive: true, force: true });
+  };
+  return run;
+}
+
+for (const windowManager of WINDOW_MANAGERS) {
+  describe(`under ${windowManager}`, { timeout: 300_000 }, () => {
+    const run = programOnDesktop({ windowManager });
+
+    before(async () => {
+      await run.setUp();
+      await run.start();
+    });
+    after(() => run.tearDown());
+
+    it("opens the projection full screen on B at start, the main window in view on A", async () => {
+      await run.projectionCovers(MONITORS.B, MONITORS.A);
+      assert.match(await run.header(), /^a projetar em B/);
+    });
+
+    it("moves the projection into this window and back onto B from Projetar em", async () => {
+      await run.menu.choose(PROJECT_HERE);
+      await waitFor("the projection in this window", async () => (await run.header()).startsWith("neste ecrã"));
+      await run.noProjection();
+
+      await run.menu.choose(PROJECT_ON_B_FROM_HERE);
+      await waitFor("the projection on B", async () => (await run.header()).startsWith("a projetar em B"));
+      await run.projectionCovers(MONITORS.B, MONITORS.A);
+    });
+
+    it("swaps the screens and back: the main window and the projection change monitors", async () => {
+      for (const [mainOn, projectionOn] of [[MONITORS.B, MONITORS.A], [MONITORS.A, MONITORS.B]]) {
+        await run.menu.chooseAt(SWAP);
+        await waitFor(`the projection on ${projectionOn.name}`, async () =>
+          (await run.header()).startsWith(`a projetar em ${projectionOn.name}`), { timeout: 10_000 });
+        await run.projectionCovers(projectionOn, mainOn);
+        // The frame, as the host knows it, is centred on the monitor the main window went to.
+        const frame = await mainFrame(run.page);
+        const off = {
+          x: frame.x + frame.width / 2 - (mainOn.x + mainOn.width / 2),
+          y: frame.y + frame.height / 2 - (mainOn.y + mainOn.height / 2),
+        };
+        assert.ok(Math.abs(off.x) <= 1 && Math.abs(off.y) <= 1, `frame ${JSON.stringify(frame)} not centred on ${mainOn.name}`);
+      }
+    });
+
+    it("closes the projection when B is unplugged and opens it over B again when B comes back", async () => {
+      await run.display.unplugB();
+      await waitFor("the projection in this window", async () => (await run.header()).startsWith("neste ecrã"), {
+        timeout: 10_000,
+      });
+      await run.noProjection();
+      await run.display.plugB();
+      await waitFor("the projection back on B", async () => (await run.header()).startsWith("a projetar em B"), {
+        timeout: 15_000,
+      });
+      await run.projectionCovers(MONITORS.B, MONITORS.A);
+    });
+
+    it("reopens the main window where it was moved and resized to, and the projection on the other monitor", async () => {
+      // A client's own requests, which every window manager carries out for a normal window.
+      await run.display.x.move(run.mainWindow, 2_100, 150);
+      await run.display.x.requestSize(run.mainWindow, 1_200, 800);
+      let place;
+      await waitFor("the place on B to be stored", async () => {
+        place = await settledPlace(run.page, "the stored place to follow the window");
+        return place.x >= MONITORS.B.x && place.w === 1_200;
+      }, { timeout: 15_000 });
+      const leftAt = await run.mainRect();
+      assert.ok(inside(leftAt, MONITORS.B), JSON.stringify(leftAt));
+      // The main window on the projection's monitor takes the projection back into itself.
+      await run.noProjection();
+
+      await run.quit();
+      await run.start();
+      await run.projectionCovers(MONITORS.A, MONITORS.B);
+      await waitFor("the window where it was left", async () =>
+        JSON.stringify(await run.mainRect()) === JSON.stringify(leftAt), { timeout: 10_000 }).catch(async (error) => {
+        error.message += `: ${JSON.stringify(await run.mainRect())}, left at ${JSON.stringify(leftAt)}`;
+        throw error;
+      });
+      assert.deepEqual(await settledPlace(run.page, "the restored place to be stored"), place);
+    });
+  });
+}
+
+// A monitor that the system lists but the window manager does not: here B is a part of Xvfb's
+// one output, named only in RandR's monitor list (as a wide output split with
+// `xrandr --setmonitor`), and xfwm4 keeps every window on the monitors GTK lists, which are
+// the outputs'.
+describe("under xfwm4, with B split off the one output", { timeout: 180_000 }, () => {
+  const run = programOnDesktop({ windowManager: "xfwm4", server: "xvfb" });
+
+  before(async () => {
+    await run.setUp();
+    await run.start();
+  });
+  after(() => run.tearDown());
+
+  it("opens the projection over B, not over the main window", async () => {
+    await run.projectionCovers(MONITORS.B, MONITORS.A, { pastTheManager: true });
+  });
+
+  it("opens it over B again from Projetar em", async () => {
+    await run.menu.choose(PROJECT_HERE);
+    await waitFor("the projection in this window", async () => (await run.header()).startsWith("neste ecrã"));
+    await run.noProjection();
+    await run.menu.choose(PROJECT_ON_B_FROM_HERE);
+    await run.projectionCovers(MONITORS.B, MONITORS.A, { pastTheManager: true });
+  });
+});
