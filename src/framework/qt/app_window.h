@@ -65,8 +65,8 @@ public:
     void setMenuBarKeepingInnerSize(QWidget* bar);
     void setFocusable(bool focusable);
     void setSkipTaskbar(bool skip);
-    // Full screen on the monitor the window was last asked onto, checked once the window
-    // manager has settled it.
+    // Full screen on the monitor the window was last asked onto; for a shown window, checked
+    // once the window manager has settled it.
     void setFullscreen(bool fullscreen);
 
 protected:
