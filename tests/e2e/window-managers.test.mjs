@@ -16,6 +16,7 @@ import {
   invokeOk,
   launchProgram,
   nativeMenu,
+  projectionLines,
   screensLines,
   settledPlace,
   startDisplay,
@@ -75,6 +76,24 @@ function programOnDesktop({ windowManager, server }) {
   };
 
   run.header = () => run.page.evaluate(`document.querySelector(".pout").textContent`);
+
+  /**
+   * Chooses an entry of "Projetar em" with `keys` once the host's menu has the availability
+   * the keys count on: Down skips "Trocar os ecrãs" only once the page has made it
+   * unavailable, a moment after the projection has closed (and available again a moment
+   * after it has opened).
+   */
+  run.projectOn = async (keys, { swapAvailable }) => {
+    await run.swapIs(swapAvailable);
+    await run.menu.choose(keys);
+  };
+
+  /** Waits until the host's menu has "Trocar os ecrãs" available, or unavailable. */
+  run.swapIs = (available) => {
+    const swap = `Trocar os ecrãs (controlador ⇄ projeção)${available ? "" : " (off)"}`;
+    return waitFor(`"Trocar os ecrãs" ${available ? "available" : "unavailable"} in the menu`, async () =>
+      (await projectionLines(run.page))[3] === swap);
+  };
 
   /** The main window's client area on the X screen. */
   run.mainRect = () => run.display.x.geometry(run.mainWindow);
@@ -145,17 +164,18 @@ for (const windowManager of WINDOW_MANAGERS) {
     });
 
     it("moves the projection into this window and back onto B from Projetar em", async () => {
-      await run.menu.choose(PROJECT_HERE);
+      await run.projectOn(PROJECT_HERE, { swapAvailable: true });
       await waitFor("the projection in this window", async () => (await run.header()).startsWith("neste ecrã"));
       await run.noProjection();
 
-      await run.menu.choose(PROJECT_ON_B_FROM_HERE);
+      await run.projectOn(PROJECT_ON_B_FROM_HERE, { swapAvailable: false });
       await waitFor("the projection on B", async () => (await run.header()).startsWith("a projetar em B"));
       await run.projectionCovers(MONITORS.B, MONITORS.A);
     });
 
     it("swaps the screens and back: the main window and the projection change monitors", async () => {
       for (const [mainOn, projectionOn] of [[MONITORS.B, MONITORS.A], [MONITORS.A, MONITORS.B]]) {
+        await run.swapIs(true);
         await run.menu.chooseAt(SWAP);
         await waitFor(`the projection on ${projectionOn.name}`, async () =>
           (await run.header()).startsWith(`a projetar em ${projectionOn.name}`), { timeout: 10_000 });
@@ -228,10 +248,10 @@ describe("under xfwm4, with B split off the one output", { timeout: 180_000 }, (
   });
 
   it("opens it over B again from Projetar em", async () => {
-    await run.menu.choose(PROJECT_HERE);
+    await run.projectOn(PROJECT_HERE, { swapAvailable: true });
     await waitFor("the projection in this window", async () => (await run.header()).startsWith("neste ecrã"));
     await run.noProjection();
-    await run.menu.choose(PROJECT_ON_B_FROM_HERE);
+    await run.projectOn(PROJECT_ON_B_FROM_HERE, { swapAvailable: false });
     await run.projectionCovers(MONITORS.B, MONITORS.A, { pastTheManager: true });
   });
 });

@@ -20,10 +20,12 @@ constexpr int kQuietMs = 300;
 constexpr int kPatienceMs = 3000;
 
 // Physical pixels, as the monitors are reported: the logical geometry times the scale.
-ScreenRect physical(const QRect& r, double scale) {
+QRect physicalRect(const QRect& r, double scale) {
     const auto px = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
     return {px(r.x()), px(r.y()), px(r.width()), px(r.height())};
 }
+
+ScreenRect screenRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 }  // namespace
 
@@ -69,13 +71,17 @@ void FullscreenPlacement::leave() {
 }
 
 void FullscreenPlacement::windowChanged() {
-    if (m_screen && !m_pastTheManager) m_quiet.start();
+    if (m_screen) m_quiet.start();
 }
 
 void FullscreenPlacement::settle() {
     QWindow* handle = m_window.windowHandle();
     if (!m_screen || !handle || !m_window.isVisible()) {
         m_screen.clear();
+        return;
+    }
+    if (m_pastTheManager) {
+        keepOverTheMonitor(*handle);
         return;
     }
     // The toolkit itself writes the full-screen state of a window the manager has not mapped
@@ -92,10 +98,9 @@ void FullscreenPlacement::settle() {
         return;
     }
     // A full-screen window has no frame: its client area is what fills the monitor.
-    const ScreenRect actual{where->x(), where->y(), where->width(), where->height()};
     const bool frameless = m_window.windowFlags() & Qt::FramelessWindowHint;
-    switch (nextFullscreenStep(actual, physical(m_screen->geometry(), m_screen->devicePixelRatio()), m_attempts,
-                               frameless)) {
+    const QRect monitor = physicalRect(m_screen->geometry(), m_screen->devicePixelRatio());
+    switch (nextFullscreenStep(screenRect(*where), screenRect(monitor), m_attempts, frameless)) {
     case FullscreenStep::Done:
         m_screen.clear();
         return;
@@ -120,14 +125,26 @@ void FullscreenPlacement::leaveTheManager() {
     // the monitor exactly, rather than the one the technician works on.
     std::fprintf(stderr, "window: the window manager keeps a full-screen window off %s; placed there past it\n",
                  qPrintable(m_screen->name()));
-    const QRect monitor = m_screen->geometry();
-    m_screen.clear();
     m_pastTheManager = true;
     // Changing the flags hides the window; it comes back unmanaged, over the monitor.
     m_window.setWindowFlag(Qt::BypassWindowManagerHint, true);
     m_window.setWindowState(m_window.windowState() & ~Qt::WindowFullScreen);
-    m_window.setGeometry(monitor);
+    m_window.setGeometry(m_screen->geometry());
     m_window.show();
+    // The manager lets the window go in its own time, and puts it back where its frame was as
+    // it does: the window is watched a while and put over the monitor again.
+    m_asked.start();
+    m_quiet.start();
+}
+
+void FullscreenPlacement::keepOverTheMonitor(QWindow& handle) {
+    const QRect monitor = physicalRect(m_screen->geometry(), m_screen->devicePixelRatio());
+    if (x11::serverGeometry(handle) != monitor) x11::placeUnmanaged(handle, monitor);
+    if (m_asked.elapsed() < kPatienceMs) {
+        m_quiet.start();
+        return;
+    }
+    m_screen.clear();
 }
 
 }  // namespace fw::detail

@@ -6,6 +6,7 @@
 
 class QScreen;
 class QWidget;
+class QWindow;
 
 namespace fw::detail {
 
@@ -32,9 +33,10 @@ private:
     void request();
     void settle();
     void leaveTheManager();
+    void keepOverTheMonitor(QWindow& handle);
 
     QWidget& m_window;
-    QPointer<QScreen> m_screen;  // the monitor to fill while a check runs
+    QPointer<QScreen> m_screen;  // the monitor to fill while the window is checked or watched
     int m_attempts = 0;
     bool m_pastTheManager = false;
     QTimer m_quiet;          // fires once the window has not changed for a while

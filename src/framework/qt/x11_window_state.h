@@ -20,6 +20,10 @@ bool managerStateIncludes(QWindow& window, const char* state);
 // the manager sets, is NormalState. False outside X11.
 bool managerShows(QWindow& window);
 
+// Puts a window that no window manager handles (override-redirect) at `geometry`, in the X
+// server's pixels, straight away. Does nothing outside X11.
+void placeUnmanaged(QWindow& window, const QRect& geometry);
+
 // Where the window's client area is on the screen now, in the X server's pixels, asked of
 // the server: the toolkit's own geometry keeps what it last asked for when the manager
 // answers a request without a configure event. Nullopt outside X11.
