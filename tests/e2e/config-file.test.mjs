@@ -32,6 +32,16 @@ async function waitForFileDialog(display, pid, { what = "the file dialog", excep
   }, { timeout: 10_000 });
 }
 
+/** Types `path` (ASCII) into the file dialog's name field with real keys and confirms it; the dialog. */
+async function choosePathInFileDialog(display, pid, path) {
+  const dialog = await waitForFileDialog(display, pid);
+  await display.x.activate(dialog.id);
+  await display.x.key("ctrl+a");
+  await runTool("xdotool", ["type", "--delay", "15", path], { display: display.display, timeout: 15_000 });
+  await display.x.key("Return");
+  return dialog;
+}
+
 async function fileDialogGone(display, id) {
   await waitFor("the file dialog to close", async () => !(await display.x.isViewable(id).catch(() => false)), { timeout: 10_000 });
 }
@@ -146,11 +156,7 @@ describe("the configuration file in the program", { timeout: 180_000 }, () => {
     const plainPath = join(program.home, "perfil-sala-2.json");
     await copyFile(join(program.home, "Configuração Teatro- Sala 2.json"), plainPath);
     await click(main, ".pconf [data-k=cfopen]");
-    const dialog = await waitForFileDialog(display, program.pid);
-    await display.x.activate(dialog.id);
-    await display.x.key("ctrl+a");
-    await runTool("xdotool", ["type", "--delay", "15", plainPath], { display: display.display, timeout: 15_000 });
-    await display.x.key("Return");
+    const dialog = await choosePathInFileDialog(display, program.pid, plainPath);
     await fileDialogGone(display, dialog.id);
 
     await waitFor("the opened flash", async () => (await footer(main)) === "Configuração aberta: perfil-sala-2.json");
@@ -170,11 +176,7 @@ describe("the configuration file in the program", { timeout: 180_000 }, () => {
     await click(main, ".pconf [data-k=cfsave]");
     await openPageDialog(main);
     await click(main, 'dialog[open] [data-r="1"]');
-    const dialog = await waitForFileDialog(display, program.pid);
-    await display.x.activate(dialog.id);
-    await display.x.key("ctrl+a");
-    await runTool("xdotool", ["type", "--delay", "15", path], { display: display.display, timeout: 15_000 });
-    await display.x.key("Return");
+    const dialog = await choosePathInFileDialog(display, program.pid, path);
     // The toolkit asks before a file is replaced, with "no" chosen at first; the other
     // button is the one that replaces it, whatever language it speaks.
     const question = await waitForFileDialog(display, program.pid, { what: "the question to replace the file", except: [dialog.id] });
