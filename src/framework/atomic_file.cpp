@@ -24,9 +24,10 @@ constexpr int kRandomLetters = 10;
 std::error_code osError(int code) { return {code, std::generic_category()}; }
 std::error_code lastError() { return osError(errno ? errno : EIO); }
 
-// Where the folder will not take a new file, or will not let it replace the old one (a
-// folder closed to writing, a sticky folder, a file that is a mount point).
-bool folderRefuses(const std::error_code& ec) {
+// Where a new file cannot take the old one's place, though the old one may be written: the
+// folder takes no new file (closed to writing) or no rename over the old one (a sticky
+// folder, a file that is a mount point), or the new file cannot have the old one's owner.
+bool cannotTakeItsPlace(const std::error_code& ec) {
     return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
            ec == std::errc::read_only_file_system || ec == std::errc::device_or_resource_busy;
 }
@@ -193,7 +194,7 @@ std::error_code replaceFile(const stdfs::path& path, std::string_view bytes) {
             return {};
         }
     }
-    if (exists && folderRefuses(ec)) return writeInPlace(target, bytes);
+    if (exists && cannotTakeItsPlace(ec)) return writeInPlace(target, bytes);
     return ec;
 }
 

@@ -12,7 +12,8 @@ namespace fw {
 // part of the path is followed, so the file it leads to is replaced and the link stays.
 //
 // Written in place instead, as a plain write would: a target that is no regular file (a
-// device, a pipe), and a writable file in a folder that refuses the new file or its rename.
+// device, a pipe), and a writable file whose place a new file cannot take (its folder
+// refuses the new file or the rename, or the file is another user's).
 // A target that cannot be opened for writing is refused with that error, even where the
 // folder would allow replacing it.
 //
