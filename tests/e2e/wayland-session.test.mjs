@@ -7,6 +7,7 @@
 // X11 windows only: a Wayland program's focus is told by its own window's state, and the X
 // server names no active window while that program has it.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -89,6 +90,18 @@ describe("in a Wayland session of mutter, with Qt's Wayland platform installed",
     assert.equal(await hasFocus(page), true);
     await keyReachesThePage();
     assert.doesNotMatch(program.stderr(), /no X display answers/);
+  });
+
+  it("leaves the session's environment as it is to the processes it starts", async () => {
+    // The X11 platform is an argument of the toolkit's own: the web engine's processes, a
+    // restart or a program started from this one find the session as the user has it.
+    const [, ...helpers] = program.processes();
+    assert.ok(helpers.length > 0, "no helper process of the web engine");
+    for (const pid of helpers) {
+      const environment = readFileSync(`/proc/${pid}/environ`, "utf8").split("\0");
+      assert.ok(environment.includes(`WAYLAND_DISPLAY=${display.sessionEnv.WAYLAND_DISPLAY}`), `pid ${pid}`);
+      assert.equal(environment.find((entry) => entry.startsWith("QT_QPA_PLATFORM=")), undefined, `pid ${pid}`);
+    }
   });
 
   it("covers monitor B with the projection, which does not take the focus", async () => {
