@@ -63,7 +63,7 @@ Builder& Builder::setup(SetupHook hook) {
     return *this;
 }
 
-Result<Application> Builder::build(AppContext context, int& argc, char** argv) {
+Result<Application> Builder::build(AppContext context, int argc, char** argv) {
     // The scheme must be known before anything of the web engine exists.
     detail::SchemeHandler::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
