@@ -7,6 +7,9 @@
 // `xrandr --setmonitor`. xfwm4 (through GTK's monitor list) and mutter know only monitors
 // that hold a RandR output, and Xvfb has one output; their displays are Xorg with the dummy
 // driver, whose outputs DUMMY0 and DUMMY1 are the monitors, named A and B.
+//
+// A Wayland session is a display kind of its own: the compositor, headless with two virtual
+// monitors, manages the windows of both kinds, and its Xwayland is the X display.
 import { readFileSync } from "node:fs";
 import { chmod, mkdir, mkdtemp, readdir, rm, stat } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -248,8 +251,12 @@ async function startWaylandSession(compositor) {
     // of its X displays behind.
     const own = processTree(server.pid).find((pid) => commandName(pid) === compositor);
     if (own !== undefined) {
-      process.kill(own, "SIGTERM");
-      await withTimeout(server.exited, limit, `${compositor} to end`).catch(() => {});
+      try {
+        process.kill(own, "SIGTERM");
+        await withTimeout(server.exited, limit, `${compositor} to end`);
+      } catch {
+        // gone already, or slow: the group's end below takes it
+      }
     }
     await server.stop(limit);
     await rm(workDir, { recursive: true, force: true });
