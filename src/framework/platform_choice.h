@@ -10,9 +10,9 @@ namespace fw {
 
 // What the session tells the toolkit about the window system to run on.
 struct SessionFacts {
-    std::optional<std::string> qpaPlatform;     // QT_QPA_PLATFORM
-    std::optional<std::string> waylandDisplay;  // WAYLAND_DISPLAY
-    std::optional<std::string> sessionType;     // XDG_SESSION_TYPE
+    std::optional<std::string> qpaPlatform = std::nullopt;     // QT_QPA_PLATFORM
+    std::optional<std::string> waylandDisplay = std::nullopt;  // WAYLAND_DISPLAY
+    std::optional<std::string> sessionType = std::nullopt;     // XDG_SESSION_TYPE
     bool platformArgument = false;              // -platform NAME on the command line
 };
 
