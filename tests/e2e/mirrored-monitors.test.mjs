@@ -169,4 +169,29 @@ describe("switching the projector between extended and mirrored while running, u
     });
     await projectionOnB();
   });
+
+  // A confidence monitor mirroring the projector, as at a technician's desk, that is then given
+  // the larger mode: B's place keeps its name, so the projection is not taken for lost.
+  it("keeps calling B's place B when an output mirroring B outgrows it", async () => {
+    const xrandr = (...args) => runTool("xrandr", args, { display: run.display.display });
+    const listed = async () =>
+      (await invokeOk(run.page, "plugin:window|available_monitors", { label: "main" })).map((m) =>
+        `${m.name}+${m.position.x}+${m.position.y} ${m.size.width}×${m.size.height}`);
+    await xrandr("--addmode", "DUMMY1", "1280x720");
+    await xrandr("--addmode", "DUMMY2", "1280x720");
+    await xrandr("--addmode", "DUMMY2", "1920x1080");
+    await xrandr("--output", "DUMMY2", "--mode", "1280x720", "--pos", `${MONITORS.B.x}x${MONITORS.B.y}`);
+    await xrandr("--query");
+    await xrandr("--output", "DUMMY1", "--mode", "1280x720", "--output", "DUMMY2", "--mode", "1920x1080");
+    await xrandr("--query");
+    let seen;
+    await waitFor("the host to list B at its new size", async () => {
+      seen = await listed();
+      return JSON.stringify(seen) === JSON.stringify(["A+0+0 1920×1080", "B+1920+0 1280×720"]);
+    }).catch((error) => {
+      error.message += `: ${JSON.stringify(seen)}`;
+      throw error;
+    });
+    assert.match(await run.header(), /^a projetar em B/);
+  });
 });
