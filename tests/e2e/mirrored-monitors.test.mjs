@@ -121,8 +121,10 @@ for (const windowManager of WINDOW_MANAGERS) {
       const current = await invokeOk(run.page, "plugin:window|current_monitor", { label: "main" });
       assert.equal(current.name, "A");
       assert.equal((await invokeOk(run.page, "plugin:window|primary_monitor", { label: "main" })).name, "A");
-      assert.deepEqual(await screensLines(run.page), ONE_MONITOR_SCREENS);
-      assert.ok((await projectionLines(run.page)).includes("Repor a projeção (off)"));
+      // The menu is filled in a moment after the configuration screen shows.
+      await waitFor("Projetar em to list the one monitor and Repor a projeção unavailable", async () =>
+        JSON.stringify(await screensLines(run.page)) === JSON.stringify(ONE_MONITOR_SCREENS) &&
+        (await projectionLines(run.page)).includes("Repor a projeção (off)"));
       await waitFor("the activity log to name the one monitor", async () =>
         (await logMessages(run.page)).includes("Ecrãs ligados: A (1920×1080)"), { timeout: 10_000 });
     });
