@@ -92,8 +92,19 @@ const SERVERS = {
       await xrandr("--setmonitor", "B", "auto", "DUMMY1");
       await probeOutputs(xrandr);
     },
+    // Both outputs in one call, as a display settings tool applies a layout; monitor B
+    // follows its output.
+    mirrorB: (xrandr) => placeOutputs(xrandr, MONITORS.A),
+    extendB: (xrandr) => placeOutputs(xrandr, MONITORS.B),
   },
 };
+
+/** DUMMY0 on A's place and DUMMY1 at `b`, in one xrandr call, then probed. */
+async function placeOutputs(xrandr, b) {
+  await xrandr("--output", "DUMMY0", "--mode", "1920x1080", "--pos", `${MONITORS.A.x}x${MONITORS.A.y}`,
+    "--output", "DUMMY1", "--mode", "1920x1080", "--pos", `${b.x}x${b.y}`);
+  await probeOutputs(xrandr);
+}
 
 /**
  * The window managers: the server each runs on and its command. xfwm4 and mutter read their
@@ -112,16 +123,19 @@ const WINDOW_MANAGER_SETUPS = {
  * WINDOW_MANAGERS). `server` ("xvfb" or "xorg") overrides the window manager's own: under
  * Xvfb, monitor B is a part of the one output that only RandR's monitor list names. With
  * `session` "wayland", `windowManager` is a Wayland compositor instead (one of
- * WAYLAND_COMPOSITORS), which starts the X display (see startWaylandSession).
+ * WAYLAND_COMPOSITORS), which starts the X display (see startWaylandSession). With
+ * `mirrored` (Xorg only), B is on A's place, showing the same part of the desktop, by the
+ * time the display is handed over.
  * Resolves with the display handle.
  */
-export async function startDisplay({ windowManager = "openbox", server: serverName, session = "x11" } = {}) {
+export async function startDisplay({ windowManager = "openbox", server: serverName, session = "x11", mirrored = false } = {}) {
   if (session === "wayland") return startWaylandSession(windowManager);
   const setup = WINDOW_MANAGER_SETUPS[windowManager];
   if (!setup) throw new Error(`unknown window manager ${windowManager}`);
   const kind = serverName ?? setup.server;
   const server = SERVERS[kind];
   if (!server) throw new Error(`unknown X server ${kind}`);
+  if (mirrored && !server.mirrorB) throw new Error(`${kind} cannot mirror B`);
   const workDir = await mkdtemp(join(tmpdir(), `vadrel-display-${windowManager}-${kind}-`));
   const xserver = server.start(workDir);
   let manager;
@@ -153,6 +167,9 @@ export async function startDisplay({ windowManager = "openbox", server: serverNa
       const out = await runTool("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { display });
       return /window id #/.test(out);
     }, { timeout: 20_000 });
+    // After the manager has started: mutter lays the outputs out side by side as it starts, as
+    // a desktop session applies its own layout before the user's.
+    if (mirrored) await server.mirrorB(xrandr);
 
     return {
       display,
@@ -165,6 +182,9 @@ export async function startDisplay({ windowManager = "openbox", server: serverNa
       },
       unplugB: () => server.unplugB(xrandr),
       plugB: () => server.plugB(xrandr),
+      /** B onto A's place, mirroring it, and back beside it (Xorg only). */
+      mirrorB: () => server.mirrorB(xrandr),
+      extendB: () => server.extendB(xrandr),
       /** Saves the whole screen, both monitors, as a PNG. */
       screenshot: (file) => runTool("import", ["-window", "root", file], { display, timeout: 15_000 }),
       stop: () => stopAll(3_000),
