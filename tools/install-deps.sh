@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev libgtest-dev ca-certificates openssl
   xvfb xauth x11-xserver-utils x11-utils xdotool openbox imagemagick librsvg2-bin
   xfwm4 mutter dbus-daemon xserver-xorg-core xserver-xorg-video-dummy
+  qt6-wayland xwayland wev
   chromium minisign clang libclang-rt-14-dev
 )
 

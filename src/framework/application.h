@@ -49,7 +49,7 @@ public:
     Builder& setup(SetupHook hook);
 
     // Creates the UI toolkit, starts the services in order and prepares the windows.
-    Result<Application> build(AppContext context, int& argc, char** argv);
+    Result<Application> build(AppContext context, int argc, char** argv);
 
 private:
     void addState(std::type_index type, std::shared_ptr<void> state);

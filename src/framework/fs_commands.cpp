@@ -7,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "atomic_file.h"
 #include "command.h"
 #include "utf8.h"
 
@@ -68,12 +69,8 @@ Result<Json> readTextFile(const std::string& path) {
 Result<Json> writeTextFile(const std::string& path, const std::string& data) {
     std::error_code ec;
     if (stdfs::is_directory(pathOf(path), ec)) return error(failure("cannot write", path, make_error_code(std::errc::is_a_directory)));
-    errno = 0;
-    std::ofstream out(pathOf(path), std::ios::binary | std::ios::trunc);
-    if (!out) return error(failure("cannot write", path, lastOsError()));
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) return error(failure("cannot write", path, lastOsError()));
+    // Replaced whole or not at all: a save that fails part-way must not cost the old file.
+    if (const std::error_code failed = replaceFile(pathOf(path), data)) return error(failure("cannot write", path, failed));
     return Json(nullptr);
 }
 

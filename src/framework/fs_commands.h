@@ -17,7 +17,8 @@ namespace fw::fs {
 //   read_text_file  {path}        -> the text, invalid UTF-8 replaced
 //   stat            {path}        -> {isFile, isDirectory, isSymlink, size, mtime}
 //                                    (links followed; mtime in ms since the epoch or null)
-//   write_text_file {path, data}  -> null; creates or replaces the file with the UTF-8 text
+//   write_text_file {path, data}  -> null; creates the file, or replaces it once the UTF-8
+//                                    text is whole on disk (a failure leaves it as it was)
 //
 // True for one of the commands above.
 bool isCommand(std::string_view command);

@@ -56,7 +56,7 @@ void run_with_context_builder(int argc, char** argv, std::function<fw::AppContex
     if (!outcome.context) fatal("building the application context failed: " + outcome.failure);
 
     const fw::AppConfig config = outcome.context->config;
-    const std::vector<std::string> arguments(argv, argv + argc);  // before the toolkit takes its own
+    const std::vector<std::string> arguments(argv, argv + argc);  // as given, the toolkit's options among them
     builder.setup([config, arguments](const fw::AppHandle& app) { return setup_app(app, config, arguments); });
 
     auto app = builder.build(std::move(*outcome.context), argc, argv);

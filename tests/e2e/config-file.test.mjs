@@ -2,7 +2,7 @@
 // a configuration saved through the panel and the toolkit's own save dialog, then opened
 // again through its open dialog. The dialogs are driven as a user would, with real keys.
 import assert from "node:assert/strict";
-import { copyFile, readFile, stat } from "node:fs/promises";
+import { copyFile, mkdir, readFile, readdir, stat, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { MONITORS, invoke, launchProgram, runTool, startDisplay, waitFor, waitForVisibleWindow } from "./lib/index.mjs";
@@ -16,16 +16,30 @@ const storedSettings = (page) => page.evaluate(`JSON.parse(localStorage.getItem(
 const openPageDialog = (page) =>
   waitFor("a page dialog", () => page.evaluate(`!!document.querySelector("dialog[open]")`), { timeout: 5_000 });
 
-/** Waits for one visible window of the program other than its main and projection windows. */
-async function waitForFileDialog(display, pid) {
-  return waitFor("the file dialog", async () => {
+/**
+ * Waits for one visible window of the program other than its main and projection windows and
+ * the windows `except` names (a dialog already open, when the one it opens is awaited).
+ */
+async function waitForFileDialog(display, pid, { what = "the file dialog", except = [] } = {}) {
+  return waitFor(what, async () => {
     const ids = await display.x.search({ pid, onlyVisible: true });
     for (const id of ids) {
+      if (except.includes(id)) continue;
       const name = await display.x.wmName(id).catch(() => "");
       if (name && name !== MAIN_TITLE && !name.startsWith("Vadrel Sulmeta")) return { id, name };
     }
     return false;
   }, { timeout: 10_000 });
+}
+
+/** Types `path` (ASCII) into the file dialog's name field with real keys and confirms it; the dialog. */
+async function choosePathInFileDialog(display, pid, path) {
+  const dialog = await waitForFileDialog(display, pid);
+  await display.x.activate(dialog.id);
+  await display.x.key("ctrl+a");
+  await runTool("xdotool", ["type", "--delay", "15", path], { display: display.display, timeout: 15_000 });
+  await display.x.key("Return");
+  return dialog;
 }
 
 async function fileDialogGone(display, id) {
@@ -142,11 +156,7 @@ describe("the configuration file in the program", { timeout: 180_000 }, () => {
     const plainPath = join(program.home, "perfil-sala-2.json");
     await copyFile(join(program.home, "Configuração Teatro- Sala 2.json"), plainPath);
     await click(main, ".pconf [data-k=cfopen]");
-    const dialog = await waitForFileDialog(display, program.pid);
-    await display.x.activate(dialog.id);
-    await display.x.key("ctrl+a");
-    await runTool("xdotool", ["type", "--delay", "15", plainPath], { display: display.display, timeout: 15_000 });
-    await display.x.key("Return");
+    const dialog = await choosePathInFileDialog(display, program.pid, plainPath);
     await fileDialogGone(display, dialog.id);
 
     await waitFor("the opened flash", async () => (await footer(main)) === "Configuração aberta: perfil-sala-2.json");
@@ -154,5 +164,38 @@ describe("the configuration file in the program", { timeout: 180_000 }, () => {
     assert.deepEqual(settings.profiles["Configuração"], savedProfile);
     assert.deepEqual(settings.cfgInfo, { sala: "Teatro: Sala 2", tecnico: "Ana Lopes", notas: "ledwall\nbalcão" });
     assert.equal(await main.evaluate(`document.querySelector(".pconf [data-k=t]").value`), "58.05");
+  });
+
+  it("saves over an existing longer file, which then holds the new configuration and nothing of the old", async () => {
+    const folder = join(program.home, "gravadas");
+    const path = join(folder, "perfil-antigo.json");
+    await mkdir(folder, { recursive: true });
+    const old = `${JSON.stringify({ tipo: "Vadrel Sulmeta: perfil da projeção", nome: "Antiga", origem: { notas: "antiga ".repeat(4_000) } }, null, 2)}\n`;
+    await writeFile(path, old);
+
+    await click(main, ".pconf [data-k=cfsave]");
+    await openPageDialog(main);
+    await click(main, 'dialog[open] [data-r="1"]');
+    const dialog = await choosePathInFileDialog(display, program.pid, path);
+    // The toolkit asks before a file is replaced, with "no" chosen at first; the other
+    // button is the one that replaces it, whatever language it speaks.
+    const question = await waitForFileDialog(display, program.pid, { what: "the question to replace the file", except: [dialog.id] });
+    await display.x.activate(question.id);
+    await display.x.key("Tab");
+    await display.x.key("space");
+    await fileDialogGone(display, dialog.id);
+
+    await waitFor("the saved flash", async () => (await footer(main)) === "Configuração gravada: perfil-antigo.json. Envie este ficheiro à Vadrel.");
+    const text = await readFile(path, "utf8");
+    // One configuration text, whole, and nothing after it.
+    const saved = JSON.parse(text);
+    assert.equal(text, `${JSON.stringify(saved, null, 2)}\n`);
+    assert.ok(text.length < old.length, `${text.length} characters`);
+    assert.ok(!text.includes("antiga"));
+    const settings = await storedSettings(main);
+    assert.equal(saved.nome, settings.cfgInfo.sala || "Sala");
+    assert.deepEqual(saved.perfil, settings.profiles["Configuração"]);
+    // Nothing left beside it.
+    assert.deepEqual(await readdir(folder), ["perfil-antigo.json"]);
   });
 });

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWebChannel>
@@ -111,7 +110,7 @@ void AppWindow::applyConfig(const WindowConfig& c) {
     const QSize size(static_cast<int>(c.width), static_cast<int>(c.height));
     if (c.x && c.y) {
         const QPoint at(static_cast<int>(*c.x), static_cast<int>(*c.y));
-        if (QScreen* screen = QGuiApplication::screenAt(at)) {
+        if (QScreen* screen = m_backend.monitorScreens().at(at)) {
             createWinId();
             windowHandle()->setScreen(screen);
         }
@@ -119,7 +118,7 @@ void AppWindow::applyConfig(const WindowConfig& c) {
     } else {
         setInnerSize(size);
         if (c.center)
-            if (QScreen* screen = QGuiApplication::primaryScreen())
+            if (QScreen* screen = m_backend.monitorScreens().primary())
                 move(screen->availableGeometry().center() - rect().center());
     }
     if (!c.resizable && c.decorations) setFixedSize(size);
@@ -278,11 +277,12 @@ void AppWindow::setSkipTaskbar(bool skip) {
 }
 
 QScreen* AppWindow::askedScreen() const {
+    MonitorScreens& monitors = m_backend.monitorScreens();
     if (m_placeAsked) {
         const QPoint centre = *m_placeAsked + QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2);
-        if (QScreen* asked = QGuiApplication::screenAt(centre)) return asked;
+        if (QScreen* asked = monitors.at(centre)) return asked;
     }
-    return screen();
+    return monitors.standingFor(screen());
 }
 
 void AppWindow::setFullscreen(bool fullscreen) {

@@ -20,6 +20,7 @@
 #include "qt_backend.h"
 #include "scheme_handler.h"
 #include "signal_bridge.h"
+#include "toolkit_arguments.h"
 
 namespace fw {
 
@@ -31,6 +32,7 @@ struct Builder::Impl {
 };
 
 struct Application::Impl {
+    std::unique_ptr<detail::ToolkitArguments> toolkitArguments;  // outlives the QApplication
     std::unique_ptr<QApplication> qapp;
     std::shared_ptr<detail::QtBackend> backend;
     SetupHook setup;
@@ -61,13 +63,14 @@ Builder& Builder::setup(SetupHook hook) {
     return *this;
 }
 
-Result<Application> Builder::build(AppContext context, int& argc, char** argv) {
+Result<Application> Builder::build(AppContext context, int argc, char** argv) {
     // The scheme must be known before anything of the web engine exists.
     detail::SchemeHandler::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto impl = std::make_unique<Application::Impl>();
     for (int i = 0; i < argc; ++i) impl->arguments.emplace_back(argv[i]);
-    impl->qapp = std::make_unique<QApplication>(argc, argv);
+    impl->toolkitArguments = std::make_unique<detail::ToolkitArguments>(argc, argv);
+    impl->qapp = std::make_unique<QApplication>(impl->toolkitArguments->argc(), impl->toolkitArguments->argv());
     impl->executable = QCoreApplication::applicationFilePath().toStdString();
     QApplication::setQuitOnLastWindowClosed(false);
     if (!context.config.uiLanguage.empty()) {

@@ -1,5 +1,4 @@
 // The framework's own services: windows, web views, events and the application.
-#include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
@@ -45,13 +44,14 @@ Reply windowCommand(QtBackend& backend, const CommandCall& call, std::string_vie
         for (const auto& l : backend.windowLabels()) labels.push_back(l);
         return labels;
     }
+    MonitorScreens& monitors = backend.monitorScreens();
     if (op == "available_monitors") {
         Json list = Json::array();
-        for (QScreen* s : QGuiApplication::screens()) list.push_back(monitorJson(*s));
+        for (QScreen* s : monitors.standing()) list.push_back(monitorJson(*s));
         return list;
     }
     if (op == "primary_monitor") {
-        QScreen* s = QGuiApplication::primaryScreen();
+        QScreen* s = monitors.primary();
         return s ? monitorJson(*s) : Json(nullptr);
     }
 
@@ -73,7 +73,7 @@ Reply windowCommand(QtBackend& backend, const CommandCall& call, std::string_vie
     if (op == "inner_size") return size(w.innerSize(), s);
     if (op == "outer_size") return size(w.frameGeometry().size(), s);
     if (op == "current_monitor") {
-        QScreen* screen = w.screen();
+        QScreen* screen = monitors.standingFor(w.screen());
         return screen ? monitorJson(*screen) : Json(nullptr);
     }
     if (op == "set_position") {
@@ -83,8 +83,8 @@ Reply windowCommand(QtBackend& backend, const CommandCall& call, std::string_vie
         // The target screen first, so the window is laid out at that screen's scale. Not by
         // creating the native window: a window never shown knows no frame yet, and move()
         // would then place its client area, not its frame, at the point.
-        if (QScreen* screen = QGuiApplication::screenAt(at)) {
-            if (w.screen() != screen) w.setScreen(screen);
+        if (QScreen* screen = monitors.at(at)) {
+            if (monitors.standingFor(w.screen()) != screen) w.setScreen(screen);
         }
         w.moveFrameTo(at);
         return ok();

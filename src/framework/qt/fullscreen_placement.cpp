@@ -4,10 +4,10 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cmath>
 #include <cstdio>
 
 #include "framework/fullscreen_check.h"
+#include "monitor_screens.h"
 #include "x11_window_state.h"
 
 namespace fw::detail {
@@ -18,12 +18,6 @@ namespace {
 constexpr int kQuietMs = 300;
 // A window the manager never marks as shown and full screen is looked at after this long.
 constexpr int kPatienceMs = 3000;
-
-// Physical pixels, as the monitors are reported: the logical geometry times the scale.
-QRect physicalRect(const QRect& r, double scale) {
-    const auto px = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
-    return {px(r.x()), px(r.y()), px(r.width()), px(r.height())};
-}
 
 ScreenRect screenRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
@@ -99,7 +93,7 @@ void FullscreenPlacement::settle() {
     }
     // A full-screen window has no frame: its client area is what fills the monitor.
     const bool frameless = m_window.windowFlags() & Qt::FramelessWindowHint;
-    const QRect monitor = physicalRect(m_screen->geometry(), m_screen->devicePixelRatio());
+    const QRect monitor = physicalGeometry(*m_screen);
     switch (nextFullscreenStep(screenRect(*where), screenRect(monitor), m_attempts, frameless)) {
     case FullscreenStep::Done:
         m_screen.clear();
@@ -138,7 +132,7 @@ void FullscreenPlacement::leaveTheManager() {
 }
 
 void FullscreenPlacement::keepOverTheMonitor(QWindow& handle) {
-    const QRect monitor = physicalRect(m_screen->geometry(), m_screen->devicePixelRatio());
+    const QRect monitor = physicalGeometry(*m_screen);
     if (x11::serverGeometry(handle) != monitor) x11::placeUnmanaged(handle, monitor);
     if (m_asked.elapsed() < kPatienceMs) {
         m_quiet.start();

@@ -37,8 +37,8 @@ const LaunchActivation* ActivationGrant::current() { return g_current; }
 void raiseAndFocus(QWidget& window) {
     window.raise();
     // On X11 the startup id, or without one the launch itself, dates the user's action. The
-    // activation token is for a Wayland compositor; this build's toolkit runs on X11 only
-    // (under Wayland, through XWayland), where the time stamp does that work.
+    // activation token is for a Wayland compositor; the toolkit runs on X11 wherever an X
+    // display answers (in a Wayland session, Xwayland's), where the time stamp does that work.
     const LaunchActivation* granted = ActivationGrant::current();
     const auto time = granted ? activationTime(*granted) : std::nullopt;
     QWindow* handle = window.windowHandle();

@@ -213,19 +213,17 @@ Result<void> QtBackend::emit(std::string_view event, const Json& payload, std::s
 }
 
 Json monitorJson(const QScreen& screen) {
-    const double s = screen.devicePixelRatio();
-    const QRect g = screen.geometry();
-    // Physical pixels: the logical geometry times the screen's scale.
+    const QRect g = physicalGeometry(screen);
     return Json{{"name", screen.name().toStdString()},
-                {"position", {{"x", qRound(g.x() * s)}, {"y", qRound(g.y() * s)}}},
-                {"size", {{"width", qRound(g.width() * s)}, {"height", qRound(g.height() * s)}}},
-                {"scaleFactor", s}};
+                {"position", {{"x", g.x()}, {"y", g.y()}}},
+                {"size", {{"width", g.width()}, {"height", g.height()}}},
+                {"scaleFactor", screen.devicePixelRatio()}};
 }
 
 std::vector<MonitorInfo> QtBackend::monitors() {
-    return runOnUi([] {
+    return runOnUi([this] {
                std::vector<MonitorInfo> list;
-               for (QScreen* screen : QGuiApplication::screens()) {
+               for (QScreen* screen : m_monitorScreens.standing()) {
                    const Json j = monitorJson(*screen);
                    list.push_back({j["name"], j["position"]["x"], j["position"]["y"], j["size"]["width"],
                                    j["size"]["height"], j["scaleFactor"]});

@@ -11,6 +11,7 @@
 
 #include "framework/application.h"
 #include "framework/context.h"
+#include "monitor_screens.h"
 
 class QWebEngineProfile;
 class QScreen;
@@ -59,6 +60,8 @@ public:
     void windowDestroyed(const std::string& label);
     AppWindow* find(std::string_view label) const;
     QWebEngineProfile* profileFor(const std::optional<std::string>& dataDirectory);
+    // The screens as monitors, mirrored ones as one.
+    MonitorScreens& monitorScreens() { return m_monitorScreens; }
     Result<void> createWindowOnUi(const WindowSpec& spec);
     void deliver(std::string_view event, const Json& payload, std::string_view target);
     void closeAll();
@@ -81,6 +84,7 @@ private:
     std::map<std::string, AppWindow*, std::less<>> m_windows;
     std::map<std::string, QWebEngineProfile*> m_profiles;
     SchemeHandler* m_scheme = nullptr;
+    MonitorScreens m_monitorScreens;
     bool m_exiting = false;
     bool m_restart = false;
     std::string m_restartExecutable;

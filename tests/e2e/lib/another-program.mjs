@@ -1,6 +1,7 @@
 // Another program on the display, for the tests of who has the focus: an xev window titled
 // "another program". xev prints every event it selects with the X server time it carries;
-// what a toolkit does with the user's input, the helper does for it.
+// what a toolkit does with the user's input, the helper does for it. In a Wayland session,
+// wev is a native Wayland program beside it.
 import { startProcess } from "./processes.mjs";
 import { waitFor } from "./wait.mjs";
 import { runTool } from "./x11.mjs";
@@ -52,6 +53,40 @@ export async function anotherProgram(display, { events = [], geometry } = {}) {
     };
   } catch (error) {
     await xev.stop();
+    throw error;
+  }
+}
+
+/**
+ * A native Wayland program in the Wayland session of `display` (a startDisplay handle of
+ * session "wayland"): wev, which prints every event the compositor sends it, its window's
+ * states among them. What Xwayland's tools cannot see of it, its window's "activated" state
+ * tells: whether the compositor has given it the focus. Resolves once the window has been
+ * configured.
+ */
+export async function anotherWaylandProgram(display) {
+  const { XDG_RUNTIME_DIR, WAYLAND_DISPLAY } = display.sessionEnv;
+  // wev prints through stdio, which buffers whole blocks into a pipe.
+  const wev = startProcess("stdbuf", ["-oL", "wev"], { env: { ...process.env, XDG_RUNTIME_DIR, WAYLAND_DISPLAY } });
+  // Each event starts a line with "[", its details follow on indented lines; a toplevel's
+  // configure (size, then states) takes effect with the surface's configure after it.
+  const activatedStates = () => {
+    const events = wev.stdout().split(/^(?=\[)/m);
+    return events.flatMap((event, i) =>
+      /xdg_toplevel\] configure:/.test(event) && /xdg_surface\] configure:/.test(events[i + 1] ?? "")
+        ? [/^\s+activated\b/m.test(event)]
+        : []);
+  };
+  try {
+    await waitFor("the Wayland program's window to be configured", () => activatedStates().length > 0);
+    return {
+      /** Whether the compositor's last configure of its window made it the active one. */
+      activated: () => activatedStates().at(-1) === true,
+      stdout: wev.stdout,
+      stop: () => wev.stop(),
+    };
+  } catch (error) {
+    await wev.stop();
     throw error;
   }
 }

@@ -2,11 +2,13 @@
 import { execFile } from "node:child_process";
 
 /**
- * Runs an X tool on `display` and resolves with its standard output. Rejects with the
- * tool's exit code and standard error, or when it runs longer than `timeout` ms.
+ * Runs an X tool on `display` and resolves with its standard output; `xauthority` names the
+ * authority file of a display that asks for one. Rejects with the tool's exit code and
+ * standard error, or when it runs longer than `timeout` ms.
  */
-export function runTool(tool, args, { display, timeout = 5_000, allowFailure = false } = {}) {
-  const env = display ? { ...process.env, DISPLAY: display } : process.env;
+export function runTool(tool, args, { display, xauthority, timeout = 5_000, allowFailure = false } = {}) {
+  const env = display ? { ...process.env, DISPLAY: display } : { ...process.env };
+  if (xauthority) env.XAUTHORITY = xauthority;
   return new Promise((resolve, reject) => {
     execFile(tool, args, { env, timeout, killSignal: "SIGKILL" }, (error, stdout, stderr) => {
       if (error && !(allowFailure && typeof error.code === "number")) {
@@ -19,9 +21,9 @@ export function runTool(tool, args, { display, timeout = 5_000, allowFailure = f
   });
 }
 
-/** The X11 helpers bound to one display (":N"). */
-export function x11(display) {
-  const tool = (name, args, options) => runTool(name, args, { display, ...options });
+/** The X11 helpers bound to one display (":N"), with its authority file when it asks for one. */
+export function x11(display, { xauthority } = {}) {
+  const tool = (name, args, options) => runTool(name, args, { display, xauthority, ...options });
   const xdotool = (...args) => tool("xdotool", args);
 
   return {

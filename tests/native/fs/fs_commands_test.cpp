@@ -2,15 +2,23 @@
 // and the error texts the pages receive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "../host/temp_folder.h"
+#include "child_process.h"
 #include "framework/acl.h"
 #include "framework/fs_commands.h"
 
@@ -18,6 +26,8 @@ namespace {
 
 namespace stdfs = std::filesystem;
 using fw::Json;
+using testing_support::dropSuperuser;
+using testing_support::inChildProcess;
 using testing_support::TempFolder;
 
 fw::Acl scopeOf(std::vector<std::string> allow, std::vector<std::string> deny = {}) {
@@ -39,6 +49,20 @@ std::string contentOf(const stdfs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// Every name below `folder`, links not followed, hidden ones too, relative and sorted.
+std::vector<std::string> namesIn(const stdfs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : stdfs::recursive_directory_iterator(folder))
+        names.push_back(entry.path().lexically_relative(folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The page's answer to one write, as a text: "ok" or the error.
+std::string replyOf(const fw::Result<Json>& reply) { return reply.ok() ? "ok" : reply.error(); }
+
+stdfs::perms modeOf(const stdfs::path& file) { return stdfs::status(file).permissions() & stdfs::perms::mask; }
 
 class FsCommands : public ::testing::Test {
 protected:
@@ -166,6 +190,203 @@ TEST_F(FsCommands, writingToAReadOnlyFileIsRefusedAndLeavesItAlone) {
     EXPECT_EQ(reply.error(), "cannot write " + file.string() + ": Permission denied");
     EXPECT_EQ(contentOf(file), "antes");
 }
+
+// A save cut short part-way (here by a file-size limit, as by a full disk or a pulled stick)
+// costs neither the old file nor leaves anything beside it.
+struct CutShortCase {
+    const char* name;
+    std::optional<std::string> before;  // the file's content before; none: no file
+    bool throughALink = false;          // written as "ligacao.json", a link to the file
+};
+
+class FsCutShort : public FsCommands, public ::testing::WithParamInterface<CutShortCase> {};
+
+TEST_P(FsCutShort, writeLeavesTheFileAsItWasAndNothingBeside) {
+    constexpr rlim_t kLargestFile = 4096;
+    const CutShortCase& c = GetParam();
+    const auto file = folder.path() / "sala.json";
+    if (c.before) folder.write("sala.json", *c.before);
+    if (c.throughALink) stdfs::create_symlink("sala.json", folder.path() / "ligacao.json");
+    const std::string written = at(c.throughALink ? "ligacao.json" : "sala.json");
+    const std::string larger = "{\n  \"notas\": \"" + std::string(3 * kLargestFile, 'n') + "\"\n}\n";
+
+    const std::string reply = inChildProcess([&] {
+        const rlimit limit{kLargestFile, kLargestFile};
+        // Ignored, the signal lets the write fail with EFBIG instead of ending the process.
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) return std::string("no limit");
+        return replyOf(run("write_text_file", {{"path", written}, {"data", larger}}));
+    });
+    EXPECT_EQ(reply, "cannot write " + written + ": File too large");
+    std::vector<std::string> expected;
+    if (c.throughALink) expected.push_back("ligacao.json");
+    if (c.before) {
+        const std::string now = contentOf(file);
+        EXPECT_TRUE(now == *c.before) << "the file holds " << now.size() << " bytes: " << now.substr(0, 24) << "…";
+        expected.push_back("sala.json");
+    }
+    EXPECT_EQ(namesIn(folder.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FsCutShort,
+    ::testing::Values(CutShortCase{"overAnExistingFile", "{\n  \"nome\": \"" + std::string(2000, 's') + "\"\n}\n"},
+                      CutShortCase{"throughALinkToAnExistingFile", "{\n  \"nome\": \"Sala\"\n}\n", true},
+                      CutShortCase{"toANewFile", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FsCommands, replacingKeepsThePermissionBitsAndANewFileFollowsTheUmask) {
+    const auto file = folder.write("perfil.json", "antes");
+    stdfs::permissions(file, stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
+    ASSERT_TRUE(run("write_text_file", {{"path", file.string()}, {"data", "depois"}}).ok());
+    EXPECT_EQ(contentOf(file), "depois");
+    EXPECT_EQ(modeOf(file), stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
+
+    const mode_t previous = ::umask(077);
+    const auto reply = run("write_text_file", {{"path", at("novo.json")}, {"data", "novo"}});
+    ::umask(previous);
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(modeOf(at("novo.json")), stdfs::perms::owner_read | stdfs::perms::owner_write);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"novo.json", "perfil.json"}));
+}
+
+// Writing through a link replaces the file it leads to, wherever that is, and the link stays.
+// Every folder holds "perfil.json" ("antes", mode 0640) before the write.
+struct LinkCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links;  // link -> target, made in this order
+    const char* written;  // the path the page writes
+    const char* reached;  // the file that must hold the text
+};
+
+class FsLinks : public FsCommands, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(FsLinks, writeThroughALinkReplacesTheFileItLeadsToAndKeepsTheLink) {
+    const LinkCase& c = GetParam();
+    constexpr auto kMode = stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read;
+    for (const char* file : {"perfil.json", "outra/perfil.json", "outra/sub/perfil.json"})
+        stdfs::permissions(folder.write(file, "antes"), kMode);
+    // "@/" stands for the temporary folder, for a link that names its target absolutely.
+    const auto targetText = [&](const char* target) {
+        return std::string(target).starts_with("@/") ? at(target + 2) : std::string(target);
+    };
+    for (const auto& [link, target] : c.links) stdfs::create_symlink(targetText(target), folder.path() / link);
+    const auto before = namesIn(folder.path());
+
+    const auto reply = run("write_text_file", {{"path", at(c.written)}, {"data", "depois"}});
+    ASSERT_TRUE(reply.ok()) << reply.error();
+
+    EXPECT_EQ(contentOf(folder.path() / c.reached), "depois");
+    if (std::find(before.begin(), before.end(), c.reached) != before.end()) {
+        EXPECT_EQ(modeOf(folder.path() / c.reached), kMode);
+    }
+    for (const auto& [link, target] : c.links) {
+        ASSERT_TRUE(stdfs::is_symlink(stdfs::symlink_status(folder.path() / link))) << link;
+        EXPECT_EQ(stdfs::read_symlink(folder.path() / link).string(), targetText(target)) << link;
+    }
+    for (const char* file : {"perfil.json", "outra/perfil.json", "outra/sub/perfil.json"}) {
+        if (std::string_view(file) == c.reached) continue;
+        EXPECT_EQ(contentOf(folder.path() / file), "antes") << file;
+    }
+    auto expected = before;
+    if (std::find(before.begin(), before.end(), c.reached) == before.end()) expected.push_back(c.reached);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FsLinks,
+    ::testing::Values(
+        LinkCase{"relativeLinkBeside", {{"ligacao.json", "perfil.json"}}, "ligacao.json", "perfil.json"},
+        LinkCase{"absoluteLinkIntoAnotherFolder", {{"ligacao.json", "@/outra/perfil.json"}}, "ligacao.json", "outra/perfil.json"},
+        LinkCase{"relativeLinkClimbingOut", {{"outra/sub/ligacao.json", "../../perfil.json"}}, "outra/sub/ligacao.json", "perfil.json"},
+        LinkCase{"chainOfLinks", {{"b.json", "outra/perfil.json"}, {"a.json", "b.json"}}, "a.json", "outra/perfil.json"},
+        // ".." in the link's target climbs from where the link really lies, not from the
+        // linked folder's name.
+        LinkCase{"linkInsideALinkedFolder", {{"pasta", "outra/sub"}, {"outra/sub/ligacao.json", "../perfil.json"}},
+                 "pasta/ligacao.json", "outra/perfil.json"},
+        LinkCase{"danglingLinkCreatesItsTarget", {{"ligacao.json", "novo.json"}}, "ligacao.json", "novo.json"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FsCommands, aPipeIsWrittenIntoAndStaysAPipe) {
+    const auto pipe = folder.path() / "tubo";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const auto reply = run("write_text_file", {{"path", pipe.string()}, {"data", "pelo tubo"}});
+    char buffer[64];
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "pelo tubo");
+    EXPECT_TRUE(stdfs::is_fifo(stdfs::symlink_status(pipe)));
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"tubo"});
+}
+
+// Writes by a user whom the modes bind (the superuser drops to "nobody" in a child process),
+// where the folder or the file is closed: a folder that takes no new file lets a writable
+// file be written in place, as does another user's file, which a new one would take from
+// them; what the file itself refuses stays refused.
+enum class Owner { writer, superuser };
+
+struct ClosedCase {
+    const char* name;
+    stdfs::perms folder;
+    std::optional<stdfs::perms> file;  // none: no file
+    bool written;                      // else "Permission denied"
+    Owner owner = Owner::writer;
+};
+
+class FsClosed : public FsCommands, public ::testing::WithParamInterface<ClosedCase> {};
+
+TEST_P(FsClosed, writeFallsBackInPlaceOrIsRefused) {
+    const ClosedCase& c = GetParam();
+    if (c.owner == Owner::superuser && ::geteuid() != 0) GTEST_SKIP() << "only the superuser can own a file apart";
+    const auto writer = testing_support::unprivilegedUser();
+    const auto file = folder.path() / "perfil.json";
+    struct stat before {};
+    if (c.file) {
+        folder.write("perfil.json", "antes");
+        stdfs::permissions(file, *c.file);
+        if (c.owner == Owner::writer) {
+            ASSERT_EQ(::chown(file.c_str(), writer.uid, writer.gid), 0);
+        }
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    }
+    stdfs::permissions(folder.path(), c.folder);
+    const std::string reply = inChildProcess([&] {
+        if (!dropSuperuser()) return std::string("cannot drop the superuser");
+        return replyOf(run("write_text_file", {{"path", file.string()}, {"data", "depois"}}));
+    });
+    stdfs::permissions(folder.path(), stdfs::perms::owner_all);  // so that it can be removed
+
+    EXPECT_EQ(reply, c.written ? "ok" : "cannot write " + file.string() + ": Permission denied");
+    if (c.file) {
+        EXPECT_EQ(contentOf(file), c.written ? "depois" : "antes");
+        // Written where it is: the same file, with its mode and its owner.
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"perfil.json"});
+    } else {
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{});
+    }
+}
+
+constexpr auto kReadable = stdfs::perms::owner_read | stdfs::perms::group_read | stdfs::perms::others_read;
+constexpr auto kWritable = stdfs::perms::owner_write | stdfs::perms::group_write | stdfs::perms::others_write;
+constexpr auto kSearchable = stdfs::perms::owner_exec | stdfs::perms::group_exec | stdfs::perms::others_exec;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FsClosed,
+    ::testing::Values(
+        ClosedCase{"closedFolderWritableFile", kReadable | kSearchable, kReadable | kWritable, true},
+        ClosedCase{"closedFolderNoFile", kReadable | kSearchable, std::nullopt, false},
+        ClosedCase{"closedFolderReadOnlyFile", kReadable | kSearchable, kReadable, false},
+        ClosedCase{"openFolderReadOnlyFile", stdfs::perms::all, kReadable, false},
+        ClosedCase{"openFolderAnotherUsersWritableFile", stdfs::perms::all, kReadable | kWritable, true, Owner::superuser}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ScopeCase {
     const char* name;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
+#include <string>
+#include <vector>
+
+class QScreen;
+
+namespace fw::detail {
+
+// The system's screens as the program's monitors. X lists each output of a mirrored display
+// as a screen of its own, at the same place; screens whose areas begin at the same point are
+// one monitor here, and one of them stands for it (see foldMirroredOutputs). Every window
+// command that lists, finds or places on a monitor goes through this. UI thread only.
+class MonitorScreens {
+public:
+    // The screens that stand for the monitors, in the system's order.
+    QList<QScreen*> standing();
+    // The screen that stands for the monitor `screen` is part of; nullptr for nullptr.
+    QScreen* standingFor(QScreen* screen);
+    // The screen that stands for the monitor whose area (any of its screens') holds the
+    // point, in device-independent pixels; nullptr when none does.
+    QScreen* at(QPoint point);
+    // The screen that stands for the primary monitor, or nullptr.
+    QScreen* primary();
+
+private:
+    struct Monitor {
+        QScreen* standing;
+        QList<QScreen*> screens;
+    };
+    std::vector<Monitor> look();
+
+    std::vector<std::string> m_stood;  // names of the screens that stood for monitors at the last look
+};
+
+// A screen's area in physical pixels, as monitors are reported: the logical geometry times
+// the screen's scale.
+QRect physicalGeometry(const QScreen& screen);
+
+}  // namespace fw::detail
