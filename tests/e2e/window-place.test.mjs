@@ -1,5 +1,6 @@
 // The main window shows itself as soon as its page has restored its place, and reopens
-// where it was left: moved and resized, or maximized, across restarts with the same home.
+// where it was left: moved and resized, or maximized, across restarts with the same home;
+// maximized also under the other window managers, which frame a maximized window otherwise.
 import assert from "node:assert/strict";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -24,12 +25,17 @@ import {
   waitFor,
   waitForMenuBar,
   waitForVisibleWindow,
+  WINDOW_MANAGERS,
 } from "./lib/index.mjs";
 
-/** The title bar point a hand would grab: left of the buttons, inside the frame's top bar. */
+/**
+ * The title bar point a hand would grab: left of the buttons, halfway down the top bar the
+ * window manager draws (mutter's frame window reaches beyond it, with borders it does not draw).
+ */
 async function titleBarPoint(x, windowId) {
-  const frame = await x.geometry(await x.frameOf(windowId));
-  return { x: frame.x + 200, y: frame.y + 10 };
+  const [client, frame] = await Promise.all([x.screenPosition(windowId), x.frameExtents(windowId)]);
+  assert.ok(frame, "the window manager has not framed the window");
+  return { x: client.x - frame.left + 200, y: client.y - frame.top + Math.round(frame.top / 2) };
 }
 
 // xdotool's synced move waits for motion, so it hangs when the pointer is already there:
@@ -58,6 +64,21 @@ async function doubleClickTitleBar(x, windowId) {
 async function isMaximizedOnScreen(x, windowId) {
   const state = await x.netWmState(windowId);
   return state.includes("MAXIMIZED_VERT") && state.includes("MAXIMIZED_HORZ");
+}
+
+/**
+ * Double-clicks the title bar until the window manager has maximized the window, or
+ * un-maximized it: a double-click whose clicks a busy machine takes apart, or that mutter
+ * gets just after the window moved, is two plain clicks, which change nothing.
+ */
+async function maximizeFromTitleBar(x, windowId, maximized) {
+  const what = maximized ? "maximized" : "un-maximized";
+  await waitFor(`main ${what} from its title bar`, async () => {
+    await doubleClickTitleBar(x, windowId);
+    await waitFor(`the double-click to leave main ${what}`, async () =>
+      (await isMaximizedOnScreen(x, windowId)) === maximized, { timeout: 3_000 });
+    return true;
+  }, { timeout: 15_000, interval: 0 });
 }
 
 async function clientGeometry(x, windowId) {
@@ -96,152 +117,199 @@ async function framePlace(x, windowId) {
   return { x: left, y: top };
 }
 
-describe("main window place", { timeout: 180_000 }, () => {
-  let display;
-  let home;
-  let program;
-  let page;
-  let bar;
+/**
+ * The program started again and again on one display, under `windowManager`, with one home,
+ * so that each start finds the place the one before left.
+ */
+function programOnHome(windowManager) {
+  const run = { display: undefined, home: undefined, program: undefined, page: undefined, bar: undefined };
 
-  before(async () => {
-    display = await startDisplay();
-    home = await mkdtemp(join(tmpdir(), "vadrel-place-"));
-  });
+  run.setUp = async () => {
+    run.display = await startDisplay({ windowManager });
+    run.home = await mkdtemp(join(tmpdir(), `vadrel-place-${windowManager}-`));
+  };
 
-  after(async () => {
-    page?.close();
-    await program?.stop();
-    await display?.stop();
-    await rm(home, { recursive: true, force: true });
-  });
+  run.tearDown = async () => {
+    run.page?.close();
+    await run.program?.stop();
+    await run.display?.stop();
+    if (run.home) await rm(run.home, { recursive: true, force: true });
+  };
 
   /** Starts the program on the shared home and waits for its window and page. */
-  async function start() {
-    program = await launchProgram({ display: display.display, env: homeEnvironment(home) });
-    const windowId = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
-    page = await program.connect("/index.html");
+  run.start = async () => {
+    run.program = await launchProgram({ display: run.display.display, env: homeEnvironment(run.home) });
+    const windowId = await waitForVisibleWindow(run.display.x, { pid: run.program.pid, timeout: 20_000 });
+    run.page = await run.program.connect("/index.html");
     // The page's menu bar is part of the window on the X screen, not of its inner size.
-    bar = await waitForMenuBar(display.x, windowId, page);
+    run.bar = await waitForMenuBar(run.display.x, windowId, run.page);
     return windowId;
-  }
+  };
+
+  /** The page's own close request, as the menu's "Sair" makes it. */
+  run.closeFromPage = () =>
+    run.page.evaluate(`void window.__FW_IPC__.invoke("plugin:window|close", { label: "main" }); true`).catch(() => {});
 
   /** Waits for the program to end by itself; it must end with exit code 0 and leave nothing. */
-  async function endsCleanly() {
+  run.endsCleanly = async () => {
+    const { program } = run;
     const { code, signal } = await program.waitExit(30_000);
     assert.deepEqual({ code, signal }, { code: 0, signal: null }, `stderr: ${program.stderr()}`);
     await waitFor("the engine helpers to end", () => program.groupMembers().length === 0, { timeout: 5_000 });
-    page.close();
-    page = undefined;
+    run.page.close();
+    run.page = undefined;
     await program.reap();
-    program = undefined;
-  }
+    run.program = undefined;
+  };
+  return run;
+}
+
+/** Waits until the one projection window covers a whole monitor. */
+function projectionOverAMonitor(run) {
+  const { x } = run.display;
+  const covers = ({ x: left, y: top, width, height }, m) =>
+    left === m.x && top === m.y && width === m.width && height === m.height;
+  return waitFor("the projection over a monitor", async () => {
+    const ids = await visibleWindows(x, { pid: run.program.pid, title: PROJECTION_TITLE });
+    if (ids.length !== 1) return false;
+    const rect = await x.geometry(ids[0]);
+    return Object.values(MONITORS).some((m) => covers(rect, m));
+  }, { timeout: 15_000 });
+}
+
+/**
+ * Maximized from the title bar and closed, the window reopens maximized; un-maximized from
+ * the title bar, it is back where it was left (`leftAt`, its client area on the screen) and
+ * its stored place is the one it had before.
+ */
+async function reopensMaximizedAndComesBack(run, leftAt) {
+  const { x } = run.display;
+  let windowId = (await visibleWindows(x, { pid: run.program.pid }))[0];
+  const normal = await storedPlace(run.page);
+
+  await maximizeFromTitleBar(x, windowId, true);
+  // The stored place stays the normal one, marked maximized.
+  await waitFor("the maximized state to be stored", async () => (await storedPlace(run.page)).max === true, {
+    timeout: 5_000,
+  });
+  assert.deepEqual(await storedPlace(run.page), { ...normal, max: true });
+
+  run.closeFromPage();
+  await run.endsCleanly();
+
+  windowId = await run.start();
+  // The projection opens on the other monitor meanwhile; mutter, busy putting it there, drops
+  // a click on the main window's title bar.
+  await projectionOverAMonitor(run);
+  await waitFor("main to reopen maximized", () => isMaximizedOnScreen(x, windowId), { timeout: 5_000 });
+  await waitFor("the host to report main maximized", async () => (await hostPlace(run.page)).max === true, {
+    timeout: 5_000,
+  });
+
+  await maximizeFromTitleBar(x, windowId, false);
+  let seen;
+  await waitFor("main back at its normal place", async () => {
+    seen = await clientGeometry(x, windowId);
+    return JSON.stringify(seen) === JSON.stringify(leftAt);
+  }, { timeout: 5_000 }).catch((error) => {
+    error.message += `: at ${JSON.stringify(seen)}, left at ${JSON.stringify(leftAt)}`;
+    throw error;
+  });
+  await settledPlace(run.page, "the normal place to be stored again");
+  assert.deepEqual(await storedPlace(run.page), normal);
+}
+
+describe("main window place", { timeout: 180_000 }, () => {
+  const run = programOnHome(WINDOW_MANAGERS[0]);
+
+  before(() => run.setUp());
+  after(() => run.tearDown());
 
   it("is shown by its page once its place is restored", async (t) => {
-    const run = await launchProgram({ display: display.display });
+    const other = await launchProgram({ display: run.display.display });
     let session;
     try {
-      await waitForVisibleWindow(display.x, { pid: run.pid, timeout: 20_000 });
-      session = await run.connect("/index.html");
+      await waitForVisibleWindow(run.display.x, { pid: other.pid, timeout: 20_000 });
+      session = await other.connect("/index.html");
       // The page marks its own show once the host has done it.
       const shownAtEpoch = await waitFor("the page's own show of main", () => session.evaluate(`(() => {
         const [m] = performance.getEntriesByName("main-window:shown");
         return m ? performance.timeOrigin + m.startTime : null;
       })()`), { timeout: 15_000 });
-      t.diagnostic(`shown by its page ${Math.round(shownAtEpoch - run.startedAtEpoch)} ms after the program started`);
+      t.diagnostic(`shown by its page ${Math.round(shownAtEpoch - other.startedAtEpoch)} ms after the program started`);
       assert.equal(await session.evaluate(`performance.getEntriesByName("main-window:shown").length`), 1);
     } finally {
       session?.close();
-      await run.stop();
+      await other.stop();
     }
   });
 
   let leftAt;
 
   it("reopens where it was moved and resized to, after closing from the title bar with the projection open", async () => {
-    let windowId = await start();
-    await ensureProjection(page);
-    await waitForVisibleWindow(display.x, { pid: program.pid, title: PROJECTION_TITLE });
+    const { x } = run.display;
+    let windowId = await run.start();
+    await ensureProjection(run.page);
+    await waitForVisibleWindow(x, { pid: run.program.pid, title: PROJECTION_TITLE });
     await sleep(500);
-    const before = await hostPlace(page);
+    const before = await hostPlace(run.page);
 
     // Onto the second monitor by a drag of the title bar, then a smaller size.
-    await dragTitleBar(display.x, windowId, 1_900, 60);
-    await display.x.requestSize(windowId, 1_200, 800);
-    const place = await settledPlace(page, "the place after the move and resize to be stored");
+    await dragTitleBar(x, windowId, 1_900, 60);
+    await x.requestSize(windowId, 1_200, 800);
+    const place = await settledPlace(run.page, "the place after the move and resize to be stored");
     assert.equal(place.max, false);
     assert.ok(place.x >= 1_920, `not moved onto the second monitor: ${JSON.stringify(place)} (from ${JSON.stringify(before)})`);
-    assert.deepEqual({ w: place.w, h: place.h }, { w: 1_200, h: 800 - bar });
-    leftAt = await clientGeometry(display.x, windowId);
+    assert.deepEqual({ w: place.w, h: place.h }, { w: 1_200, h: 800 - run.bar });
+    leftAt = await clientGeometry(x, windowId);
 
     // The window manager's close, as the title bar's button gives it.
-    await closeThroughWindowManager(display.x, windowId, { page, program });
-    await endsCleanly();
+    await closeThroughWindowManager(x, windowId, { page: run.page, program: run.program });
+    await run.endsCleanly();
 
-    windowId = await start();
-    assert.deepEqual(await clientGeometry(display.x, windowId), leftAt);
-    assert.deepEqual(await hostPlace(page), place);
-    assert.equal(await isMaximizedOnScreen(display.x, windowId), false);
-    assert.equal(await page.evaluate(`localStorage.getItem("sulmeta.drafts")`), "[]");
+    windowId = await run.start();
+    assert.deepEqual(await clientGeometry(x, windowId), leftAt);
+    assert.deepEqual(await hostPlace(run.page), place);
+    assert.equal(await isMaximizedOnScreen(x, windowId), false);
+    assert.equal(await run.page.evaluate(`localStorage.getItem("sulmeta.drafts")`), "[]");
   });
 
   it("reopens maximized when closed maximized, and un-maximizes to where it was", async () => {
     assert.ok(leftAt, "needs the place of the previous test");
-    let windowId = (await visibleWindows(display.x, { pid: program.pid }))[0];
-    const normal = await storedPlace(page);
-
-    await doubleClickTitleBar(display.x, windowId);
-    await waitFor("main to be maximized", () => isMaximizedOnScreen(display.x, windowId), { timeout: 5_000 });
-    // The stored place stays the normal one, marked maximized.
-    await waitFor("the maximized state to be stored", async () => (await storedPlace(page)).max === true, {
-      timeout: 5_000,
-    });
-    assert.deepEqual(await storedPlace(page), { ...normal, max: true });
-
-    // The page's own close request, as the menu's "Sair" makes it.
-    page.evaluate(`void window.__FW_IPC__.invoke("plugin:window|close", { label: "main" }); true`).catch(() => {});
-    await endsCleanly();
-
-    windowId = await start();
-    assert.equal(await isMaximizedOnScreen(display.x, windowId), true);
-    assert.equal((await hostPlace(page)).max, true);
-
-    await doubleClickTitleBar(display.x, windowId);
-    await waitFor("main back at its normal place", async () =>
-      JSON.stringify(await clientGeometry(display.x, windowId)) === JSON.stringify(leftAt), { timeout: 5_000 });
-    await settledPlace(page, "the normal place to be stored again");
-    assert.deepEqual(await storedPlace(page), normal);
+    await reopensMaximizedAndComesBack(run, leftAt);
   });
 
   it("opens at its configured size on the remaining monitor when the stored one is gone", async () => {
-    const onB = await storedPlace(page);
+    const onB = await storedPlace(run.page);
     assert.ok(onB.x >= MONITORS.B.x, `needs a place on monitor B: ${JSON.stringify(onB)}`);
-    page.evaluate(`void window.__FW_IPC__.invoke("plugin:window|close", { label: "main" }); true`).catch(() => {});
-    await endsCleanly();
+    run.closeFromPage();
+    await run.endsCleanly();
 
-    await display.unplugB();
+    await run.display.unplugB();
     try {
-      const windowId = await start();
-      const { x: left, width, height } = await clientGeometry(display.x, windowId);
-      assert.deepEqual({ width, height }, { width: 1_440, height: 900 + bar });
+      const windowId = await run.start();
+      const { x: left, width, height } = await clientGeometry(run.display.x, windowId);
+      assert.deepEqual({ width, height }, { width: 1_440, height: 900 + run.bar });
       assert.ok(left + width <= MONITORS.A.width, `not on monitor A: x ${left}, width ${width}`);
-      assert.equal(await isMaximizedOnScreen(display.x, windowId), false);
+      assert.equal(await isMaximizedOnScreen(run.display.x, windowId), false);
     } finally {
-      await display.plugB();
+      await run.display.plugB();
     }
   });
 
   it("reopens with its frame where it was left when it is shown just before the restore places it", async () => {
     // A place on monitor B, left by the previous run.
     const left = { x: 2_100, y: 150, w: 1_200, h: 700, max: false };
-    if (!program) await start();
-    await page.evaluate(`localStorage.setItem("sulmeta.window", ${JSON.stringify(JSON.stringify(left))}); true`);
-    page.evaluate(`void window.__FW_IPC__.invoke("plugin:window|close", { label: "main" }); true`).catch(() => {});
-    await endsCleanly();
+    const { x } = run.display;
+    if (!run.program) await run.start();
+    await run.page.evaluate(`localStorage.setItem("sulmeta.window", ${JSON.stringify(JSON.stringify(left))}); true`);
+    run.closeFromPage();
+    await run.endsCleanly();
 
-    program = await launchProgram({ display: display.display, env: homeEnvironment(home) });
+    run.program = await launchProgram({ display: run.display.display, env: homeEnvironment(run.home) });
     // The window is created hidden with its page; the page starts again with the show put
     // just before its restore, while the window has still not been shown.
-    const target = await program.waitForPage("/index.html", { timeout: 20_000, interval: 10 });
+    const target = await run.program.waitForPage("/index.html", { timeout: 20_000, interval: 10 });
     const early = await CdpSession.connect(target.webSocketDebuggerUrl);
     try {
       await early.send("Page.enable");
@@ -259,24 +327,24 @@ describe("main window place", { timeout: 180_000 }, () => {
     } finally {
       early.close();
     }
-    const windowId = await waitForVisibleWindow(display.x, { pid: program.pid, timeout: 20_000 });
-    page = await program.connect("/index.html");
+    const windowId = await waitForVisibleWindow(x, { pid: run.program.pid, timeout: 20_000 });
+    run.page = await run.program.connect("/index.html");
     await waitFor("the restore to have placed the window right after showing it", () =>
-      page.evaluate("window.__shownBeforeRestore === true"), { timeout: 10_000 });
-    bar = await waitForMenuBar(display.x, windowId, page);
+      run.page.evaluate("window.__shownBeforeRestore === true"), { timeout: 10_000 });
+    run.bar = await waitForMenuBar(x, windowId, run.page);
 
     // The frame's corner is the stored corner, and the place the page stores again is the
     // one it restored.
     await waitFor("the frame at the stored corner", async () =>
-      JSON.stringify(await framePlace(display.x, windowId)) === JSON.stringify({ x: left.x, y: left.y }), {
+      JSON.stringify(await framePlace(x, windowId)) === JSON.stringify({ x: left.x, y: left.y }), {
       timeout: 10_000,
     }).catch(async (error) => {
-      error.message += `: frame at ${JSON.stringify(await framePlace(display.x, windowId))}`;
+      error.message += `: frame at ${JSON.stringify(await framePlace(x, windowId))}`;
       throw error;
     });
-    const { width, height } = await clientGeometry(display.x, windowId);
-    assert.deepEqual({ width, height }, { width: left.w, height: left.h + bar });
-    assert.deepEqual(await settledPlace(page, "the restored place to be what is stored"), left);
+    const { width, height } = await clientGeometry(x, windowId);
+    assert.deepEqual({ width, height }, { width: left.w, height: left.h + run.bar });
+    assert.deepEqual(await settledPlace(run.page, "the restored place to be what is stored"), left);
   });
 
   it("puts a shown window's frame at a requested position, whatever was asked just before", async () => {
@@ -290,6 +358,7 @@ describe("main window place", { timeout: 180_000 }, () => {
     for (const [n, { steps, at }] of cases.entries()) {
       const label = `placed-${n}`;
       const title = `Placed ${n}`;
+      const { page } = run;
       await invokeOk(page, "plugin:webview|create_webview_window", {
         options: { label, url: "projection.html", title, decorations: true, visible: false, width: 800, height: 600 },
       });
@@ -306,13 +375,13 @@ describe("main window place", { timeout: 180_000 }, () => {
           });
           await page.evaluate(`Promise.all([${calls.join(", ")}]).then(() => true)`);
         }
-        const windowId = await waitForVisibleWindow(display.x, { pid: program.pid, title });
+        const windowId = await waitForVisibleWindow(run.display.x, { pid: run.program.pid, title });
         const sized = steps.some((step) => step.includes("size"));
         const want = JSON.stringify({ frame: { x: at.x, y: at.y }, host: { x: at.x, y: at.y }, ...(sized && { w: 700 }) });
         let seen;
         await waitFor(`${steps.join(", ")}: the frame at ${at.x}, ${at.y}`, async () => {
           const [frame, host, size] = await Promise.all([
-            framePlace(display.x, windowId),
+            framePlace(run.display.x, windowId),
             invokeOk(page, "plugin:window|outer_position", { label }),
             invokeOk(page, "plugin:window|inner_size", { label }),
           ]);
@@ -328,3 +397,31 @@ describe("main window place", { timeout: 180_000 }, () => {
     }
   });
 });
+
+// The other window managers frame a maximized window otherwise (xfwm4 takes its borders off,
+// mutter keeps them), and each has to give it back where it was.
+for (const windowManager of WINDOW_MANAGERS.slice(1)) {
+  describe(`main window place under ${windowManager}`, { timeout: 120_000 }, () => {
+    const run = programOnHome(windowManager);
+
+    before(() => run.setUp());
+    after(() => run.tearDown());
+
+    it("reopens maximized when closed maximized, and un-maximizes to where it was", async () => {
+      const { x } = run.display;
+      const windowId = await run.start();
+      await projectionOverAMonitor(run);
+      // A client's own requests, which every window manager carries out for a normal window.
+      await x.move(windowId, 2_100, 150);
+      await x.requestSize(windowId, 1_200, 800);
+      await waitFor("the place on B to be stored", async () => {
+        const place = await settledPlace(run.page, "the stored place to follow the window");
+        return place.x >= MONITORS.B.x && place.w === 1_200;
+      }, { timeout: 15_000 });
+      // The main window on the projection's monitor takes the projection into itself.
+      await waitFor("no projection window", async () =>
+        (await visibleWindows(x, { pid: run.program.pid, title: PROJECTION_TITLE })).length === 0);
+      await reopensMaximizedAndComesBack(run, await clientGeometry(x, windowId));
+    });
+  });
+}

@@ -5,8 +5,9 @@ import { presenting } from "../projection/config-screen/config-store";
 import { saveDrafts } from "../shell/closing";
 
 /**
- * Whether the window may close: the drafts are written first, and nothing keeps it open
- * in this edition, since every change is already stored.
+ * Whether the window may close: the drafts are written first; then, while the presentation
+ * view is open, a refused confirmation of unsaved profile changes keeps it open (in this
+ * edition it is never refused, since every change is already stored).
  */
 export async function decideClose(): Promise<boolean> {
   saveDrafts();

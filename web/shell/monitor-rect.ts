@@ -1,6 +1,6 @@
 // Monitors as the framework reports them, their rectangles, and placing a window on a
 // rectangle, all in physical pixels: what the main window's geometry and the configuration
-// screen's monitors both work with.
+// screen's monitors, screens menu, projection window and configuration file work with.
 
 import type { Window } from "../framework/window";
 

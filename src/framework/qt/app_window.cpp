@@ -125,7 +125,7 @@ void AppWindow::applyConfig(const WindowConfig& c) {
     if (c.skipTaskbar) setSkipTaskbar(true);
 
     if (c.fullscreen) setWindowState(windowState() | Qt::WindowFullScreen);
-    if (c.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    if (c.maximized) maximize();
     if (c.visible) {
         show();
         if (c.focus && c.focusable) {
@@ -227,18 +227,23 @@ void AppWindow::setMenuBarKeepingInnerSize(QWidget* bar) {
         setInnerSize(inner);
         return;
     }
-    // The normal size to come back to must hold the bar too.
-    // When it is restored to its normal size, that size must grow by the bar too.
-    m_restoredSize = normalGeometry().size();
+    // When it is restored to its normal size, that size must grow by the bar too. The size
+    // a maximize was asked at is the one the window manager gives back: the toolkit's normal
+    // geometry takes in the maximized size when the manager reports the window as normal
+    // while it is still at work on the request.
+    m_restoredSize = m_maximizedFrom.value_or(normalGeometry().size());
+    m_maximizedFrom.reset();
     m_restoreGrowth = chromeHeight() - before;
+    m_leftRestoredSize = size() != m_restoredSize;
 }
 
 void AppWindow::growRestoredWindow() {
     if (m_restoreGrowth == 0) return;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-    // Only once the window manager has given back the size it remembers; the toolkit's
-    // geometry is then up to date, so the resize keeps the window where it is.
-    if (size() != m_restoredSize) return;
+    // Only once the window manager has given back the size it remembers, after it had
+    // maximized the window: the toolkit's geometry is then up to date, so the resize keeps
+    // the window where it is.
+    if (!m_leftRestoredSize || size() != m_restoredSize) return;
     const int growth = m_restoreGrowth;
     m_restoreGrowth = 0;
     QTimer::singleShot(0, this, [this, growth] { resize(width(), height() + growth); });
@@ -293,6 +298,30 @@ void AppWindow::setFullscreen(bool fullscreen) {
     setWindowState(states);
 }
 
+void AppWindow::maximize() {
+    if (!isVisible()) {
+        m_maximizeWhenShown = true;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        return;
+    }
+    if (!isMaximized()) m_maximizedFrom = size();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void AppWindow::unmaximize() {
+    m_maximizeWhenShown = false;
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+void AppWindow::setVisible(bool visible) {
+    QMainWindow::setVisible(visible);
+    if (!visible || !m_maximizeWhenShown) return;
+    // The map request has gone out: the window manager frames the window at its normal
+    // place before it takes the maximize request that follows on the same connection.
+    m_maximizeWhenShown = false;
+    maximize();
+}
+
 void AppWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_skipTaskbar) x11::setSkipTaskbar(*windowHandle(), true);
@@ -324,6 +353,7 @@ void AppWindow::moveEvent(QMoveEvent* event) {
 
 void AppWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    if (m_restoreGrowth != 0 && size() != m_restoredSize) m_leftRestoredSize = true;
     growRestoredWindow();
     m_fullscreen.windowChanged();
     const double s = scale();

@@ -68,6 +68,16 @@ public:
     // Full screen on the monitor the window was last asked onto; for a shown window, checked
     // once the window manager has settled it.
     void setFullscreen(bool fullscreen);
+    // A window not shown yet is maximized right after it is shown, not mapped maximized: a
+    // window manager that takes off a maximized window's borders (xfwm4) places a window
+    // mapped so by that smaller frame, and un-maximizing it then puts its frame off the
+    // place it was asked to.
+    void maximize();
+    void unmaximize();
+    // Maximized, or to be maximized when shown.
+    bool maximizedOrDue() const { return isMaximized() || m_maximizeWhenShown; }
+
+    void setVisible(bool visible) override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -98,11 +108,17 @@ private:
     // and how much it must then grow to keep its inner size.
     QSize m_restoredSize;
     int m_restoreGrowth = 0;
+    // The window has had another size since then (the manager maximized it), so getting
+    // the restored size back means it was restored.
+    bool m_leftRestoredSize = false;
+    // The size the window had when it was last asked to maximize, until a bar comes.
+    std::optional<QSize> m_maximizedFrom;
     // Where the window was asked to put its frame, until the frame is seen there.
     std::optional<QPoint> m_frameAsked;
     // Where the frame was last asked to go, kept after it got there: the monitor a full
     // screen request means, wherever the window manager has put the window meanwhile.
     std::optional<QPoint> m_placeAsked;
+    bool m_maximizeWhenShown = false;
     FullscreenPlacement m_fullscreen{*this};
 };
 

@@ -62,7 +62,7 @@ Reply windowCommand(QtBackend& backend, const CommandCall& call, std::string_vie
 
     if (op == "is_visible") return Json(w.isVisible());
     if (op == "is_minimized") return Json(w.isMinimized());
-    if (op == "is_maximized") return Json(w.isMaximized());
+    if (op == "is_maximized") return Json(w.maximizedOrDue());
     if (op == "is_fullscreen") return Json(w.isFullScreen());
     if (op == "is_focused") return Json(w.isActiveWindow());
     if (op == "is_decorated") return Json(!(w.windowFlags() & Qt::FramelessWindowHint));
@@ -109,8 +109,8 @@ Reply windowCommand(QtBackend& backend, const CommandCall& call, std::string_vie
     }
     if (op == "show") { w.show(); return ok(); }
     if (op == "hide") { w.hide(); return ok(); }
-    if (op == "maximize") { w.setWindowState((w.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized); return ok(); }
-    if (op == "unmaximize") { w.setWindowState(w.windowState() & ~Qt::WindowMaximized); return ok(); }
+    if (op == "maximize") { w.maximize(); return ok(); }
+    if (op == "unmaximize") { w.unmaximize(); return ok(); }
     if (op == "minimize") { w.setWindowState(w.windowState() | Qt::WindowMinimized); return ok(); }
     if (op == "unminimize") { w.setWindowState(w.windowState() & ~Qt::WindowMinimized); return ok(); }
     if (op == "set_focus") { w.raise(); w.activateWindow(); return ok(); }

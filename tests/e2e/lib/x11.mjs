@@ -97,6 +97,26 @@ export function x11(display, { xauthority } = {}) {
       return this.frameOf(Number(parent[1]));
     },
 
+    /** A window's top-left corner on the screen, however deep it lies in the window manager's frames. */
+    async screenPosition(id) {
+      const out = await tool("xwininfo", ["-id", String(id)]);
+      const x = /Absolute upper-left X:\s*(-?\d+)/.exec(out);
+      const y = /Absolute upper-left Y:\s*(-?\d+)/.exec(out);
+      if (!x || !y) throw new Error(`unexpected xwininfo output: ${out}`);
+      return { x: +x[1], y: +y[1] };
+    },
+
+    /**
+     * The frame the window manager draws around a client window (_NET_FRAME_EXTENTS: left,
+     * right, top, bottom), or null when it has set none. Unlike the frame window's own
+     * geometry, it leaves out borders that are not drawn (mutter's invisible resize borders).
+     */
+    async frameExtents(id) {
+      const out = await tool("xprop", ["-id", String(id), "_NET_FRAME_EXTENTS"]);
+      const match = /=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)/.exec(out);
+      return match ? { left: +match[1], right: +match[2], top: +match[3], bottom: +match[4] } : null;
+    },
+
     /** The window that has the window manager's focus, or null. */
     async activeWindow() {
       const out = await tool("xdotool", ["getactivewindow"], { allowFailure: true });
