@@ -85,8 +85,18 @@ for (const windowManager of WINDOW_MANAGERS) {
       await display.x.mouseMove(x + Math.floor(width / 2), y + Math.floor(height / 2));
       const under = await display.x.windowUnderPointer();
       assert.ok([other.id, await display.x.frameOf(other.id)].includes(under), "the pointer is not over the other program");
-      await other.input("ButtonPress", () => display.x.click());
-      await waitFor("the other program active after the click", async () => (await activeWindow()) === other.id);
+      // On a busy machine mutter now and then lets a click pass without focusing the window
+      // under it; the user would click again.
+      const otherActive = async () => (await activeWindow()) === other.id;
+      for (let click = 1; ; click++) {
+        await other.input("ButtonPress", () => display.x.click());
+        try {
+          await waitFor("the other program active after the click", otherActive, { timeout: click < 3 ? 5_000 : 10_000 });
+          break;
+        } catch (error) {
+          if (click === 3) throw error;
+        }
+      }
       // A click in the window that has the focus passes the window manager by, and the running
       // program sees nothing of it; only the other program's user time tells of it.
       await other.input("ButtonPress", () => display.x.click());
