@@ -2,18 +2,23 @@
 // and with a profile already stored.
 import { describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
-import { prepareViewPage } from "./view-fixture";
+import { logFromNow, prepareViewPage } from "./view-fixture";
 import type { NativeMenuHandle } from "../../../shell/native-menu";
+import type { LogEntry } from "../../../shell/activity-log";
+import { createConfigScreen, startConfigEdition } from "../config-edition";
+import type { ConfigStore } from "../config-store";
+import type { PresentationView } from "../presentation-view";
+import { loadSettings, saveSettings } from "../../../shell/settings";
 
 const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 const B = { name: "B", position: { x: 1920, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 
 interface Started {
   bridge: FakeBridge;
-  edition: typeof import("../config-edition");
-  view: typeof import("../presentation-view");
-  store: typeof import("../config-store");
-  log: typeof import("../../../shell/activity-log");
+  view: PresentationView;
+  store: ConfigStore;
+  /** The log entries written since the start began. */
+  log: { logEntries: () => readonly LogEntry[] };
 }
 
 async function start(
@@ -22,7 +27,6 @@ async function start(
   storedSettings?: unknown,
   menu?: Promise<NativeMenuHandle | null>,
 ): Promise<Started> {
-  vi.resetModules();
   prepareViewPage();
   if (storedSettings) localStorage.setItem("sulmeta.settings", JSON.stringify(storedSettings));
   const bridge = installBridge("main");
@@ -30,18 +34,14 @@ async function start(
   bridge.answers.set("plugin:window|current_monitor", () => here);
   bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
   setup(bridge);
-  const settings = await import("../../../shell/settings");
-  const profile = await import("../active-profile");
-  const edition = await import("../config-edition");
-  const view = await import("../presentation-view");
-  const store = await import("../config-store");
-  const log = await import("../../../shell/activity-log");
-  settings.loadSettings();
-  profile.loadActiveProfile();
+  const log = { logEntries: logFromNow() };
+  const screen = createConfigScreen();
+  loadSettings();
+  screen.profile.loadActiveProfile();
   // The page start's own save, before the edition starts.
-  settings.saveSettings();
-  await edition.startConfigEdition(menu);
-  return { bridge, edition, view, store, log };
+  saveSettings();
+  await startConfigEdition(screen, menu);
+  return { bridge, view: screen.view, store: screen.store, log };
 }
 
 const $ = <T extends Element = HTMLElement>(sel: string) => document.querySelector<T>(sel)!;
