@@ -16,7 +16,7 @@ import { buildConfigPanel, type PanelActions } from "./config-panel";
 import { createConfigStore, type ConfigStore } from "./config-store";
 import { firstOtherMonitor } from "./monitors";
 import { createPresentationView, type PresentationView } from "./presentation-view";
-import { CONFIG_PROFILE_NAME, newProfile, type ProfileArea } from "../../shell/profile";
+import { CONFIG_PROFILE_NAME, newProfile, type ProfileArea, type ProfileLook } from "../../shell/profile";
 import { openProjection, type ProjectionOutput } from "./projection-window";
 import { createScreensMenu, type ScreensMenu } from "./screens-menu";
 import { stepsFromText } from "./steps";
@@ -101,8 +101,12 @@ async function openOnOtherMonitor(store: ConfigStore): Promise<ProjectionOutput 
   }
 }
 
-function storeArea(store: ConfigStore, area: ProfileArea): void {
+// The one writer of the stored area and look (`projArea`, `projLook`) after an edit: the
+// screen state, their owner while the screen is shown, already holds them. A drag stores
+// the area only, the panel both.
+function storeAreaLook(store: ConfigStore, area: ProfileArea, look?: ProfileLook): void {
   settings.projArea = area;
+  if (look) settings.projLook = look;
   saveSettings();
   store.configPanel()?.dirty();
 }
@@ -114,11 +118,12 @@ function storeGrid(store: ConfigStore, grid: number): void {
 }
 
 function panelActions(screen: ConfigScreen): PanelActions {
-  const { view, files } = screen;
+  const { store, view, files } = screen;
   return {
     updateScreenState: view.updateScreenState,
     refreshPresentation: view.refreshPresentation,
     toggleProjLayer: view.toggleProjLayer,
+    storeAreaLook: (area, look) => storeAreaLook(store, area, look),
     open: files.open,
     reset: files.reset,
     save: files.save,
@@ -149,7 +154,7 @@ export async function presentText(screen: ConfigScreen, text: string, name: stri
       if (!store.screenState().test) view.toggleProjLayer("test");
     },
     beforeConfigClose: () => askQuit(screen),
-    onArea: (area) => storeArea(store, area),
+    onArea: (area) => storeAreaLook(store, area),
     onGrid: (grid) => storeGrid(store, grid),
     actions: {
       // The panel, which C would open, is always open.
