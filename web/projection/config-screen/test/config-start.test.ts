@@ -197,3 +197,42 @@ describe("the native menu", () => {
     expect(store.nativeMenu()).toBeNull();
   });
 });
+
+describe("a configuration file opened while the launcher shows", () => {
+  // The screen is made at page start, before the launcher: a file without some area and look
+  // fields keeps the stored profile Configuração's values for them when the screen opens.
+  it("takes its missing area and look fields from the stored profile Configuração", async () => {
+    prepareViewPage();
+    const mine = {
+      v: 2,
+      area: { l: 4, r: 4, t: 60, b: 5, v: "flex-end", s: 1.1 },
+      look: { bg: "#202020", fg: "#ffff00", shadow: 2 },
+      font: "source",
+      weight: 600,
+    };
+    localStorage.setItem("sulmeta.settings", JSON.stringify({ sv: 6, profile: "Configuração", profiles: { Configuração: mine } }));
+    const bridge = installBridge("main");
+    bridge.answers.set("plugin:window|available_monitors", () => [A]);
+    bridge.answers.set("plugin:window|current_monitor", () => A);
+    bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
+    const file = { tipo: "Vadrel Sulmeta: perfil da projeção", perfil: { v: 2, area: { l: 10, r: 10 }, look: { fg: "#00ff00" }, font: "arial", weight: 400 } };
+    const bytes = [...new TextEncoder().encode(JSON.stringify(file))];
+    bridge.answers.set("plugin:dialog|open", () => "/home/t/sala.json");
+    bridge.answers.set("plugin:fs|read_file", () => bytes);
+    bridge.answers.set("plugin:fs|stat", () => ({ isFile: true, isDirectory: false, isSymlink: false, size: bytes.length, mtime: 5 }));
+
+    const screen = createConfigScreen();
+    loadSettings();
+    screen.profile.loadActiveProfile();
+    saveSettings();
+    await screen.files.open();
+    expect($("#msg").textContent).toBe("Configuração aberta: sala.json");
+    await startConfigEdition(screen);
+
+    expect(screen.store.presenting()).toBe(true);
+    expect(screen.store.screenState().area).toEqual({ l: 10, r: 10, t: 60, b: 5, v: "flex-end", s: 1.1 });
+    // The shadow is always given, as a level: a missing one reads as soft.
+    expect(screen.store.screenState().look).toEqual({ bg: "#202020", fg: "#00ff00", shadow: 1 });
+    expect([$<HTMLInputElement>(".pconf [data-k=t]").value, $<HTMLInputElement>(".pconf [data-k=bg]").value]).toEqual(["60.0", "#202020"]);
+  });
+});
