@@ -96,17 +96,19 @@ describe("when the projection window cannot be opened", () => {
   });
 });
 
+/** A stored profile Configuração with a value of its own in every field. */
+const mine = {
+  v: 2,
+  area: { l: 4, r: 4, t: 60, b: 5, v: "flex-end", s: 1.1 },
+  look: { bg: "#202020", fg: "#ffff00", shadow: 2 },
+  font: "source",
+  weight: 600,
+  grid: 0.25,
+  outline: { color: "#ff00ff", width: 6, style: "dotted" },
+};
+
 describe("with a stored profile Configuração", () => {
   it("uses it as stored", async () => {
-    const mine = {
-      v: 2,
-      area: { l: 4, r: 4, t: 60, b: 5, v: "flex-end", s: 1.1 },
-      look: { bg: "#202020", fg: "#ffff00", shadow: 2 },
-      font: "source",
-      weight: 600,
-      grid: 0.25,
-      outline: { color: "#ff00ff", width: 6, style: "dotted" },
-    };
     const { store } = await start(A, () => {}, { sv: 6, profile: "Predefinição", profiles: { Configuração: mine } });
     expect(store.screenState()).toMatchObject({ area: mine.area, look: mine.look, grid: 0.25, outline: mine.outline });
     expect(JSON.parse(localStorage.getItem("sulmeta.settings")!).profiles["Configuração"]).toEqual(mine);
@@ -203,13 +205,6 @@ describe("a configuration file opened while the launcher shows", () => {
   // fields keeps the stored profile Configuração's values for them when the screen opens.
   it("takes its missing area and look fields from the stored profile Configuração", async () => {
     prepareViewPage();
-    const mine = {
-      v: 2,
-      area: { l: 4, r: 4, t: 60, b: 5, v: "flex-end", s: 1.1 },
-      look: { bg: "#202020", fg: "#ffff00", shadow: 2 },
-      font: "source",
-      weight: 600,
-    };
     localStorage.setItem("sulmeta.settings", JSON.stringify({ sv: 6, profile: "Configuração", profiles: { Configuração: mine } }));
     const bridge = installBridge("main");
     bridge.answers.set("plugin:window|available_monitors", () => [A]);
