@@ -76,8 +76,6 @@ export function layerMessage(which: "debug" | "test", on: boolean): string {
 export interface PresentationView {
   /** True while the view is open and in configuration mode. */
   configMode(): boolean;
-  /** Sets a screen element's style variables and state classes from the screen state. */
-  applyScreenStyle(el: HTMLElement): void;
   /** The view's test-mode flag; false without a view. */
   testMode(): boolean;
   /** Opens the view on a list of steps; does nothing while a view is open. */
@@ -112,6 +110,7 @@ export function createPresentationView(store: ConfigStore): PresentationView {
     return view !== null && view.config;
   }
 
+  // Sets a screen element's style variables and state classes from the screen state.
   function applyScreenStyle(el: HTMLElement): void {
     styleScreen(el, store.screenState());
   }
@@ -327,5 +326,19 @@ export function createPresentationView(store: ConfigStore): PresentationView {
     view.options.refreshScreensMenu?.();
   }
 
-  return { configMode, applyScreenStyle, testMode, openPresentation, setPresentationTitle, setConfigMode, setViewTestMode, refreshPresentation, setProfileLabel, updateScreenState, setProjectionOutput, presentationMessage, toggleProjLayer, syncPresentationMenu };
+  return {
+    configMode,
+    testMode,
+    openPresentation,
+    setPresentationTitle,
+    setConfigMode,
+    setViewTestMode,
+    refreshPresentation,
+    setProfileLabel,
+    updateScreenState,
+    setProjectionOutput,
+    presentationMessage,
+    toggleProjLayer,
+    syncPresentationMenu,
+  };
 }

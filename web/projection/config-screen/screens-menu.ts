@@ -82,8 +82,6 @@ export type HotPlugPoll = () => Promise<void>;
 export interface ScreensMenu {
   /** Rebuilds "Projetar em" and the availability of the swap and of reopening the projection. */
   refreshScreensMenu(): Promise<void>;
-  /** Moves the projection onto a monitor, or (null) into this window only. */
-  switchProjection(target: MonitorInfo | null): Promise<void>;
   /** The action of a "Projetar em" entry. */
   projectOn(target: MonitorInfo | null): Promise<void>;
   /** "Repor a projeção": the projection window made again, on its monitor or the first other one. */
@@ -108,6 +106,7 @@ export function createScreensMenu(store: ConfigStore, view: ScreensMenuView): Sc
     menu.setAvailable("projScreen", out !== null || all.some((m) => !sameMonitor(m, here)));
   }
 
+  // Moves the projection onto a monitor, or (null) into this window only.
   async function switchProjection(target: MonitorInfo | null): Promise<void> {
     const old = store.projectionOutput();
     view.setProjectionOutput(null);
@@ -244,5 +243,5 @@ export function createScreensMenu(store: ConfigStore, view: ScreensMenuView): Sc
     setInterval(() => void poll(), MONITOR_POLL_MS);
   }
 
-  return { refreshScreensMenu, switchProjection, projectOn, projScreen, projSwap, createHotPlugPoll, startMonitorPoll };
+  return { refreshScreensMenu, projectOn, projScreen, projSwap, createHotPlugPoll, startMonitorPoll };
 }
