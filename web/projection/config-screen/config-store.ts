@@ -1,6 +1,7 @@
-// The configuration screen's live values, in one place: the edition's start creates the
-// store and hands it to every part of the screen, which reads and writes the values here and
-// keeps no copy of its own. Each value's doc comment names the one part that writes it.
+// The configuration screen's live values, in one place: the screen's wiring
+// (`createConfigScreen`) makes one store and hands it to every part of the screen, which
+// reads and writes the values here and keeps no copy of its own. Each value's doc comment
+// names the one part that writes it.
 
 import type { MonitorInfo } from "../../shell/monitor-rect";
 import type { NativeMenuHandle } from "../../shell/native-menu";
