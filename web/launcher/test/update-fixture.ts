@@ -69,7 +69,7 @@ export async function freshUpdateModules(portableDir: string | null = null) {
     ...(await import("../manual-check")),
     ...(await import("../launcher")),
     ...(await import("../launcher-panel")),
-    ...(await import("../../shell/log-store")),
+    logEntries: (await import("../../shell/activity-log")).logEntries,
   };
 }
 
