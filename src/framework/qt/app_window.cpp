@@ -224,6 +224,10 @@ void AppWindow::sendFramePlace(QPoint at) {
 void AppWindow::placeFrameWhenKnown() {
     if (!m_frameAsked || m_frameAskedAgain || !isVisible() || !windowHandle() || !frameKnown()) return;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    // A maximize asked with the show is not over while the manager reports the window
+    // normal as it frames it (xfwm4 does): a move request it takes after the maximize is a
+    // client moving its maximized window, and it un-maximizes the window for it.
+    if (m_maximizePending || m_maximizeWhenShown) return;
     if (frameGeometry().topLeft() == *m_frameAsked) return;
     // The toolkit sends a frame position as the client area's corner while it does not
     // know the frame (the manager sets its extents a moment after the show): sent again
