@@ -16,6 +16,7 @@ import {
   invokeOk,
   launchProgram,
   nativeMenu,
+  placeOnDisk,
   projectionLines,
   screensLines,
   settledPlace,
@@ -60,6 +61,7 @@ function programOnDesktop({ windowManager, server }) {
   run.setUp = async () => {
     run.display = await startDisplay({ windowManager, server });
     home = await mkdtemp(join(tmpdir(), `vadrel-wm-${windowManager}-`));
+    run.home = home;
     shots = await mkdtemp(join(tmpdir(), `vadrel-wm-shots-${windowManager}-`));
     // The pointer rests on A, where the technician works.
     await run.display.x.mouseMove(400, 400);
@@ -219,17 +221,19 @@ for (const windowManager of WINDOW_MANAGERS) {
       await run.noProjection();
 
       await run.quit();
+      // What reached the disk at quit, and what the restarted page found stored before its
+      // own tracking can store anything: a red run then tells a place lost at quit from one lost at start.
+      const onDisk = await placeOnDisk(run.home, place);
       await run.start();
-      // What the restarted page found stored, before its own tracking can store anything:
-      // a red run then tells a place lost at quit from one lost at start.
       const found = await storedPlace(run.page);
       await run.projectionCovers(MONITORS.A, MONITORS.B).catch((error) => {
-        error.message += ` (stored at start: ${JSON.stringify(found)}, left: ${JSON.stringify(place)})`;
+        error.message += ` (on disk after quit: ${onDisk}, stored at start: ${JSON.stringify(found)}, left: ${JSON.stringify(place)})`;
         throw error;
       });
       await waitFor("the window where it was left", async () =>
         JSON.stringify(await run.mainRect()) === JSON.stringify(leftAt), { timeout: 10_000 }).catch(async (error) => {
-        error.message += `: ${JSON.stringify(await run.mainRect())}, left at ${JSON.stringify(leftAt)}`;
+        error.message += `: ${JSON.stringify(await run.mainRect())}, left at ${JSON.stringify(leftAt)}` +
+          ` (on disk after quit: ${onDisk}, stored at start: ${JSON.stringify(found)})`;
         throw error;
       });
       assert.deepEqual(await settledPlace(run.page, "the restored place to be stored"), place);

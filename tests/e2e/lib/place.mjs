@@ -1,5 +1,6 @@
 // The main window's place: as the page stores it, as the host reports it, and the program's
 // data kept under one home across runs, so that a restart finds the place it left.
+import { readdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { invokeOk } from "./bridge.mjs";
 import { waitFor } from "./wait.mjs";
@@ -16,6 +17,21 @@ export function homeEnvironment(home) {
 
 /** The place the page has stored. */
 export const storedPlace = async (page) => JSON.parse(await page.evaluate(`localStorage.getItem("sulmeta.window")`));
+
+/**
+ * Whether the program's local storage under `home` holds `place` as the page stores it
+ * (for a red run's message: a place lost at quit, or one lost at start). Read once the
+ * program has ended; a small store keeps its values uncompressed in its log.
+ */
+export async function placeOnDisk(home, place) {
+  const folder = join(home, ".local/share/Vadrel/vadrel-pralvedor/WebView/Local Storage/leveldb");
+  const text = JSON.stringify(place);
+  const names = await readdir(folder).catch(() => []);
+  for (const name of names) {
+    if ((await readFile(join(folder, name))).toString("latin1").includes(text)) return true;
+  }
+  return false;
+}
 
 /** The window's place as the page reads it through the host. */
 export async function hostPlace(page) {
