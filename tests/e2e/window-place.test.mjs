@@ -116,10 +116,62 @@ const SHOW_JUST_BEFORE_RESTORE = `(() => {
   };
 })();`;
 
+// The page's restore held until the window is shown: the order of a slow start, where the
+// host's own delayed show comes before the page has placed the window.
+const RESTORE_AFTER_HOST_SHOW = `(() => {
+  const define = Object.defineProperty;
+  Object.defineProperty = function (target, key, descriptor) {
+    if (target === window && key === "__FW_IPC__") {
+      Object.defineProperty = define;
+      const ipc = descriptor.value;
+      let held;
+      const shown = async () => {
+        while (!(await ipc.invoke("plugin:window|is_visible", { label: "main" })))
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        window.__heldTillShown = true;
+      };
+      const invoke = (command, args) => {
+        if (command !== "plugin:window|available_monitors") return ipc.invoke(command, args);
+        held ??= shown();
+        return held.then(() => ipc.invoke(command, args));
+      };
+      descriptor = { ...descriptor, value: Object.freeze({ ...ipc, invoke }) };
+      window.__restoreHooked = true;
+    }
+    return define.call(this, target, key, descriptor);
+  };
+})();`;
+
 /** The place of the window manager's frame around a client window. */
 async function framePlace(x, windowId) {
   const { x: left, y: top } = await x.geometry(await x.frameOf(windowId));
   return { x: left, y: top };
+}
+
+/**
+ * Starts the program on the run's home with `hook` run before the page's own code: the page
+ * is loaded again with it before the window has been shown.
+ */
+async function startWithPageHook(run, hook) {
+  run.program = await launchProgram({ display: run.display.display, env: homeEnvironment(run.home) });
+  const target = await run.program.waitForPage("/index.html", { timeout: 20_000, interval: 10 });
+  const early = await CdpSession.connect(target.webSocketDebuggerUrl);
+  try {
+    await early.send("Page.enable");
+    await early.send("Page.addScriptToEvaluateOnNewDocument", { source: hook });
+    await early.send("Page.reload", { ignoreCache: true });
+    // A reload sent while the first load had not yet committed may be lost: the page is
+    // loaded again until its document carries the change.
+    await waitFor("a page start with the hook", async () => {
+      const state = await early.evaluate(
+        `({ hooked: window.__restoreHooked === true, loaded: document.readyState === "complete" })`,
+        { timeout: 2_000 });
+      if (state.loaded && !state.hooked) await early.send("Page.reload", { ignoreCache: true });
+      return state.hooked;
+    }, { timeout: 20_000, interval: 100 });
+  } finally {
+    early.close();
+  }
 }
 
 /**
@@ -310,27 +362,9 @@ describe("main window place", { timeout: 180_000 }, () => {
     run.closeFromPage();
     await run.endsCleanly();
 
-    run.program = await launchProgram({ display: run.display.display, env: homeEnvironment(run.home) });
     // The window is created hidden with its page; the page starts again with the show put
     // just before its restore, while the window has still not been shown.
-    const target = await run.program.waitForPage("/index.html", { timeout: 20_000, interval: 10 });
-    const early = await CdpSession.connect(target.webSocketDebuggerUrl);
-    try {
-      await early.send("Page.enable");
-      await early.send("Page.addScriptToEvaluateOnNewDocument", { source: SHOW_JUST_BEFORE_RESTORE });
-      await early.send("Page.reload", { ignoreCache: true });
-      // A reload sent while the first load had not yet committed may be lost: the page is
-      // loaded again until its document carries the change.
-      await waitFor("a page start with the show just before the restore", async () => {
-        const state = await early.evaluate(
-          `({ hooked: window.__restoreHooked === true, loaded: document.readyState === "complete" })`,
-          { timeout: 2_000 });
-        if (state.loaded && !state.hooked) await early.send("Page.reload", { ignoreCache: true });
-        return state.hooked;
-      }, { timeout: 20_000, interval: 100 });
-    } finally {
-      early.close();
-    }
+    await startWithPageHook(run, SHOW_JUST_BEFORE_RESTORE);
     const windowId = await waitForVisibleWindow(x, { pid: run.program.pid, timeout: 20_000 });
     run.page = await run.program.connect("/index.html");
     await waitFor("the restore to have placed the window right after showing it", () =>
@@ -349,6 +383,40 @@ describe("main window place", { timeout: 180_000 }, () => {
     const { width, height } = await clientGeometry(x, windowId);
     assert.deepEqual({ width, height }, { width: left.w, height: left.h + run.bar });
     assert.deepEqual(await settledPlace(run.page, "the restored place to be what is stored"), left);
+  });
+
+  it("reopens where it was left when the host has shown it before the page restores it", async () => {
+    const { x } = run.display;
+    if (!run.program) await run.start();
+    for (const left of [
+      { x: 2_100, y: 150, w: 1_200, h: 700, max: false },
+      { x: 2_050, y: 180, w: 1_100, h: 650, max: true },
+    ]) {
+      await run.page.evaluate(`localStorage.setItem("sulmeta.window", ${JSON.stringify(JSON.stringify(left))}); true`);
+      run.closeFromPage();
+      await run.endsCleanly();
+
+      await startWithPageHook(run, RESTORE_AFTER_HOST_SHOW);
+      const windowId = await waitForVisibleWindow(x, { pid: run.program.pid, timeout: 20_000 });
+      run.page = await run.program.connect("/index.html");
+      await waitFor("the restore to go on once the host has shown the window", () =>
+        run.page.evaluate("window.__heldTillShown === true"), { timeout: 10_000 });
+      run.bar = await waitForMenuBar(x, windowId, run.page);
+      if (left.max) {
+        await waitFor("main maximized", () => isMaximizedOnScreen(x, windowId), { timeout: 10_000 });
+      } else {
+        await waitFor("the frame at the stored corner", async () =>
+          JSON.stringify(await framePlace(x, windowId)) === JSON.stringify({ x: left.x, y: left.y }), {
+          timeout: 10_000,
+        }).catch(async (error) => {
+          error.message += `: frame at ${JSON.stringify(await framePlace(x, windowId))}`;
+          throw error;
+        });
+        const { width, height } = await clientGeometry(x, windowId);
+        assert.deepEqual({ width, height }, { width: left.w, height: left.h + run.bar });
+      }
+      assert.deepEqual(await storedPlace(run.page), left);
+    }
   });
 
   it("puts a shown window's frame at a requested position, whatever was asked just before", async () => {
