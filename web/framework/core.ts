@@ -19,7 +19,8 @@ declare global {
   }
 }
 
-function bridge(): CallBridge {
+/** The page's call bridge; throws when the page runs outside the desktop program. */
+export function bridge(): CallBridge {
   const b = window.__FW_IPC__;
   if (!b) throw new Error("the desktop host's call bridge is not present in this page");
   return b;

@@ -3,7 +3,7 @@
  * and addressed by resource id. A chosen item's id comes back as the host event
  * "fw://menu"; this module listens for it once and runs the item's action.
  */
-import { invoke } from "./core";
+import { bridge, invoke, type CallBridge } from "./core";
 import { listen } from "./event";
 
 /** The host event that carries the id of a chosen item. */
@@ -48,25 +48,42 @@ export interface AboutMetadata {
 /** A predefined item: a separator, or the About item whose box the host shows itself. */
 export type PredefinedMenuItemOptions = { item: "Separator" } | { item: "About"; text?: string; about?: AboutMetadata };
 
-const actions = new Map<string, (id: string) => void>();
-let listening: Promise<void> | null = null;
-let nextId = 1;
+/** The listener for chosen items and the actions it runs, one set per call bridge. */
+interface MenuEvents {
+  actions: Map<string, (id: string) => void>;
+  listening: Promise<void> | null;
+  nextId: number;
+}
 
-function ensureListening(): Promise<void> {
-  if (!listening) {
-    listening = listen<string>(MENU_EVENT, (e) => {
-      const action = actions.get(e.payload);
+// Kept with the bridge the listener was registered through: a page has one bridge, so
+// one listener, and a new bridge starts with none.
+const eventsByBridge = new WeakMap<CallBridge, MenuEvents>();
+
+function menuEvents(): MenuEvents {
+  const b = bridge();
+  let events = eventsByBridge.get(b);
+  if (!events) {
+    events = { actions: new Map(), listening: null, nextId: 1 };
+    eventsByBridge.set(b, events);
+  }
+  return events;
+}
+
+function ensureListening(events: MenuEvents): Promise<void> {
+  if (!events.listening) {
+    events.listening = listen<string>(MENU_EVENT, (e) => {
+      const action = events.actions.get(e.payload);
       if (action) action(e.payload);
     }).then(
       () => undefined,
       (err: unknown) => {
         // The next item with an action asks again.
-        listening = null;
+        events.listening = null;
         throw err;
       },
     );
   }
-  return listening;
+  return events.listening;
 }
 
 async function create(kind: MenuKind, options: Record<string, unknown>): Promise<number> {
@@ -75,11 +92,12 @@ async function create(kind: MenuKind, options: Record<string, unknown>): Promise
 
 async function createItem(kind: "MenuItem" | "Check", options: CheckMenuItemOptions): Promise<[number, string]> {
   const { action, ...rest } = options;
-  const id = rest.id ?? `fw-menu-item-${nextId++}`;
+  const events = menuEvents();
+  const id = rest.id ?? `fw-menu-item-${events.nextId++}`;
   // The listener is in place before the item can be chosen.
-  if (action) await ensureListening();
+  if (action) await ensureListening(events);
   const rid = await create(kind, { ...rest, id });
-  if (action) actions.set(id, action);
+  if (action) events.actions.set(id, action);
   return [rid, id];
 }
 
@@ -140,7 +158,7 @@ abstract class Container extends MenuEntry {
    */
   async removeAt(position: number): Promise<void> {
     const freed = await invoke<string | null>("plugin:menu|remove_at", { rid: this.rid, position });
-    if (typeof freed === "string") actions.delete(freed);
+    if (typeof freed === "string") menuEvents().actions.delete(freed);
   }
   /** The entries, in order. */
   items(): Promise<MenuEntryInfo[]> {

@@ -49,7 +49,7 @@ startTooltips();
 // Written back once, so a migrated record reaches storage at every start.
 saveSettings();
 
-if (isDesktop) document.body.classList.add("desktop");
+if (isDesktop()) document.body.classList.add("desktop");
 const menu = startNativeMenu();
 
 void destroyLeftoverProjection();

@@ -64,7 +64,7 @@ function markTheme(menu: NativeMenuHandle, theme: ThemeChoice): void {
  * promise gives its handle, or null outside the program and when the build failed.
  */
 export function startNativeMenu(): Promise<NativeMenuHandle | null> {
-  if (!isDesktop) return Promise.resolve(null);
+  if (!isDesktop()) return Promise.resolve(null);
   const state = initialMenuState();
   const dedup = new ShortcutDedup();
   const actions = guardActions(MAIN_MENU, menuActions(), state, dedup);

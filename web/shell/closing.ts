@@ -17,7 +17,7 @@ export function saveDrafts(): void {
  * The listener ends with the page. Resolves once the host has registered it.
  */
 export async function hookCloseRequested(decide: () => Promise<boolean>): Promise<void> {
-  if (!isDesktop) return;
+  if (!isDesktop()) return;
   const { window } = await frameworkModules();
   const main = window.getCurrentWindow();
   onPageHide(

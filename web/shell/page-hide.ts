@@ -30,15 +30,12 @@ export function runPageHideList(): void {
   }
 }
 
-let installed = false;
-
 /**
  * Installs the runner of the page-hide list on `pagehide`. Installed first at start-up, so
- * it runs before every other `pagehide` listener; later calls do nothing.
+ * it runs before every other `pagehide` listener; later calls do nothing, since the window
+ * keeps one listener per function.
  */
 export function installPageHideRunner(): void {
-  if (installed) return;
-  installed = true;
   window.addEventListener("pagehide", runPageHideList);
 }
 

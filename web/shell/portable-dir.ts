@@ -9,7 +9,7 @@ let answer: { dir: string | null } | null = null;
  * its answer, so a failure is replaced by a later request's answer.
  */
 export async function portableDataDir(): Promise<string | null> {
-  if (!isDesktop) return null;
+  if (!isDesktop()) return null;
   if (answer) return answer.dir;
   let dir: string | null;
   try {

@@ -8,7 +8,7 @@ import { onPageHide } from "./page-hide";
  * the subscription, or null when there is no host or subscribing failed (that failure is logged).
  */
 export async function bridgeProjectionLog(): Promise<(() => void) | null> {
-  if (!isDesktop) return null;
+  if (!isDesktop()) return null;
   try {
     const { listen } = await import("../framework/event");
     // A reloaded page subscribes anew; the old subscription must not outlive it.

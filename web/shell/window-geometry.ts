@@ -32,7 +32,7 @@ async function mainWindow() {
 
 /** The main window's geometry now, or null while it is minimized or full screen. */
 export async function readWindowGeometry(): Promise<WindowGeometry | null> {
-  if (!isDesktop) return null;
+  if (!isDesktop()) return null;
   const main = await mainWindow();
   const [minimized, fullscreen] = await Promise.all([main.isMinimized(), main.isFullscreen()]);
   if (minimized || fullscreen) return null;
@@ -74,7 +74,7 @@ export function restoredPlace(stored: unknown, monitors: readonly Rect[]): { rec
 
 /** Places the main window from a stored geometry; does nothing when it fits no monitor. */
 export async function restoreWindowGeometry(stored: unknown): Promise<void> {
-  if (!isDesktop) return;
+  if (!isDesktop()) return;
   // Nothing usable stored: the monitors are not even asked for.
   if (!hasPlace(stored)) return;
   const { window } = await frameworkModules();
@@ -88,7 +88,7 @@ export async function restoreWindowGeometry(stored: unknown): Promise<void> {
 
 /** Shows the page's own window; a failure is ignored. */
 export async function showMainWindow(): Promise<void> {
-  if (!isDesktop) return;
+  if (!isDesktop()) return;
   try {
     await (await mainWindow()).show();
     // For tests in the real program: the page, not the host's delayed show, showed it.
@@ -103,7 +103,7 @@ export async function showMainWindow(): Promise<void> {
  * resizes. The listeners end with the page; a failed reading is dropped.
  */
 export async function trackWindowGeometry(store: (geometry: WindowGeometry) => void): Promise<void> {
-  if (!isDesktop) return;
+  if (!isDesktop()) return;
   let timer: ReturnType<typeof setTimeout> | undefined;
   const settled = (): void => {
     timer = undefined;

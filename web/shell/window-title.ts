@@ -9,7 +9,7 @@ let lastTitle: string | undefined;
  * also when that request failed.
  */
 export async function setWindowTitle(text: string): Promise<void> {
-  if (!isDesktop || text === lastTitle) return;
+  if (!isDesktop() || text === lastTitle) return;
   lastTitle = text;
   try {
     const { window } = await frameworkModules();

@@ -1,17 +1,16 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { installBridge, type FakeBridge } from "./fake-bridge";
+import * as menu from "../menu";
 
 let bridge: FakeBridge;
-let menu: typeof import("../menu");
 let rid: number;
 
-beforeEach(async () => {
-  vi.resetModules();
+// Each test's page has a bridge of its own, and with it no listener and no actions yet.
+beforeEach(() => {
   bridge = installBridge("main");
   rid = 0;
   bridge.answers.set("plugin:menu|new", () => ++rid);
   bridge.answers.set("plugin:event|listen", (args) => args.handler);
-  menu = await import("../menu");
 });
 
 const commands = () => bridge.calls.map((c) => c.command);
@@ -131,10 +130,10 @@ describe("wire format", () => {
 });
 
 interface Ops {
-  item: import("../menu").MenuItem;
-  check: import("../menu").CheckMenuItem;
-  sub: import("../menu").Submenu;
-  bar: import("../menu").Menu;
+  item: menu.MenuItem;
+  check: menu.CheckMenuItem;
+  sub: menu.Submenu;
+  bar: menu.Menu;
 }
 
 async function entries(): Promise<Ops> {

@@ -5,13 +5,11 @@ const view = vi.hoisted(() => ({ presenting: false, confirm: true }));
 vi.mock("../../projection/config-screen/config-store", () => ({ presenting: () => view.presenting }));
 vi.mock("../../projection/config-screen/active-profile", () => ({ confirmProfileChanges: () => view.confirm }));
 
-let closing: typeof import("../close-decision");
+import * as closing from "../close-decision";
 
-beforeEach(async () => {
-  vi.resetModules();
+beforeEach(() => {
   localStorage.clear();
   Object.assign(view, { presenting: false, confirm: true });
-  closing = await import("../close-decision");
 });
 
 describe("decideClose", () => {

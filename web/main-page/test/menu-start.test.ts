@@ -3,11 +3,11 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
 import { FakeMenuHost } from "../../shell/test/fake-menu-host";
 import { eventually } from "../../test-support/eventually";
+import { loadSettings, settings } from "../../shell/settings";
+import * as start from "../menu-start";
 
 let bridge: FakeBridge;
 let host: FakeMenuHost;
-let start: typeof import("../menu-start");
-let settings: typeof import("../../shell/settings").settings;
 
 const THEMES = ["themeAuto", "themeLight", "themeDark"];
 const ticked = () => THEMES.filter((id) => host.get(id).checked);
@@ -15,14 +15,10 @@ const flush = () => new Promise((r) => setTimeout(r, 0));
 
 async function started(theme: string) {
   localStorage.clear();
-  vi.resetModules();
   bridge = installBridge("main");
   host = new FakeMenuHost(bridge);
-  const s = await import("../../shell/settings");
-  s.loadSettings();
-  s.settings.theme = theme;
-  settings = s.settings;
-  start = await import("../menu-start");
+  loadSettings();
+  settings.theme = theme;
   expect(await start.startNativeMenu()).not.toBeNull();
 }
 
@@ -61,15 +57,13 @@ describe("wired at start", () => {
 
   it("writes a failed build to the console as Menu nativo: and keeps no handle", async () => {
     localStorage.clear();
-    vi.resetModules();
     bridge = installBridge("main");
     host = new FakeMenuHost(bridge);
     bridge.answers.set("plugin:menu|set_as_app_menu", () => {
       throw "no window";
     });
     const errors = vi.spyOn(console, "error").mockImplementation(() => {});
-    (await import("../../shell/settings")).loadSettings();
-    start = await import("../menu-start");
+    loadSettings();
     await expect(start.startNativeMenu()).resolves.toBeNull();
     expect(errors).toHaveBeenCalledWith("Menu nativo:", "no window");
   });

@@ -81,7 +81,7 @@ const panelActions: PanelActions = {
 
 /** Asks the framework to close the page's own window. */
 export async function closeMainWindow(): Promise<void> {
-  if (!isDesktop) return;
+  if (!isDesktop()) return;
   const { window } = await frameworkModules();
   await window.getCurrentWindow().close();
 }

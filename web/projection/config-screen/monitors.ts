@@ -23,7 +23,7 @@ export function otherMonitorsOf(all: readonly MonitorInfo[], here: MonitorInfo |
 
 /** Every connected monitor and the main window's monitor (null when unknown). */
 export async function listMonitors(): Promise<{ all: MonitorInfo[]; here: MonitorInfo | null }> {
-  if (!isDesktop) return { all: [], here: null };
+  if (!isDesktop()) return { all: [], here: null };
   const { window } = await frameworkModules();
   const [all, here] = await Promise.all([window.availableMonitors(), window.getCurrentWindow().currentMonitor()]);
   return { all, here };
@@ -60,7 +60,7 @@ export function centredOn(monitor: Rect, size: { width: number; height: number }
  * focuses it.
  */
 export async function moveMainWindowTo(monitor: MonitorInfo): Promise<void> {
-  if (!isDesktop) return;
+  if (!isDesktop()) return;
   const { window } = await frameworkModules();
   const main = window.getCurrentWindow();
   // The outer size is the whole frame, while a new size is the page's area: the frame's

@@ -70,7 +70,7 @@ async function destroyExisting(): Promise<void> {
 
 /** Destroys a projection window left by an earlier load of the page; every failure is ignored. */
 export async function destroyLeftoverProjection(): Promise<void> {
-  if (!isDesktop) return;
+  if (!isDesktop()) return;
   await destroyExisting();
 }
 

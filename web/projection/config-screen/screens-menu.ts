@@ -252,7 +252,7 @@ export function createHotPlugPoll(): HotPlugPoll {
 
 /** Starts the poll every 1,000 ms for the life of the page (desktop build only). */
 export function startMonitorPoll(): void {
-  if (!isDesktop) return;
+  if (!isDesktop()) return;
   const poll = createHotPlugPoll();
   setInterval(() => void poll(), MONITOR_POLL_MS);
 }

@@ -2,9 +2,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
 import { eventually } from "../../test-support/eventually";
+import * as closing from "../closing";
+import { installPageHideRunner } from "../page-hide";
 
 let bridge: FakeBridge;
-let closing: typeof import("../closing");
 
 /** An answer that the test settles by hand. */
 function deferred<T>() {
@@ -13,12 +14,10 @@ function deferred<T>() {
   return { promise, resolve };
 }
 
-beforeEach(async () => {
-  vi.resetModules();
+beforeEach(() => {
   localStorage.clear();
   bridge = installBridge("main");
-  closing = await import("../closing");
-  (await import("../page-hide")).installPageHideRunner();
+  installPageHideRunner();
 });
 
 afterEach(() => {
@@ -42,11 +41,9 @@ describe("hookCloseRequested", () => {
   });
 
   it("does nothing outside the desktop program", async () => {
-    vi.resetModules();
     delete (window as { __FW_IPC__?: unknown }).__FW_IPC__;
-    const outside = await import("../closing");
     // With the bridge gone, any attempt to listen would reject.
-    await expect(outside.hookCloseRequested(async () => true)).resolves.toBeUndefined();
+    await expect(closing.hookCloseRequested(async () => true)).resolves.toBeUndefined();
   });
 
   it("destroys only once the decision has answered, at each request", async () => {

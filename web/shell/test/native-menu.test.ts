@@ -2,19 +2,17 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
 import { FakeMenuHost } from "./fake-menu-host";
 import { MAIN_MENU } from "../../main-page/menu-table";
+import * as nm from "../native-menu";
 
 let bridge: FakeBridge;
 let host: FakeMenuHost;
-let nm: typeof import("../native-menu");
 
 const ABOUT = { name: "Vadrel Pralvedor", version: "1.2.0", comments: "Configuração da projeção das legendas (para os técnicos das salas)." };
 const flush = () => new Promise((r) => setTimeout(r, 0));
 
-beforeEach(async () => {
-  vi.resetModules();
+beforeEach(() => {
   bridge = installBridge("main");
   host = new FakeMenuHost(bridge);
-  nm = await import("../native-menu");
 });
 
 async function build(actions: Record<string, () => unknown> = {}, checks: Record<string, boolean> = { themeAuto: true }) {

@@ -1,12 +1,9 @@
 // The page-hide list: clean-up run once, in order, when the page goes away.
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import * as ph from "../page-hide";
 
-let ph: typeof import("../page-hide");
-
-beforeEach(async () => {
-  vi.resetModules();
-  ph = await import("../page-hide");
-});
+// Each test starts from an empty list, emptied the way the page empties it.
+beforeEach(() => ph.runPageHideList());
 
 const hide = () => window.dispatchEvent(new Event("pagehide"));
 
