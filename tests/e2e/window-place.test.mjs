@@ -175,6 +175,36 @@ async function startWithPageHook(run, hook) {
 }
 
 /**
+ * Stores `left`, closes the program and starts it again with `hook` in its page; waits for
+ * the page's `sign` that the hook did its part, and for the menu bar. Returns the window.
+ */
+async function reopenWithPageHook(run, left, hook, { what, sign }) {
+  await run.page.evaluate(`localStorage.setItem("sulmeta.window", ${JSON.stringify(JSON.stringify(left))}); true`);
+  run.closeFromPage();
+  await run.endsCleanly();
+  await startWithPageHook(run, hook);
+  const windowId = await waitForVisibleWindow(run.display.x, { pid: run.program.pid, timeout: 20_000 });
+  run.page = await run.program.connect("/index.html");
+  await waitFor(what, () => run.page.evaluate(sign), { timeout: 10_000 });
+  run.bar = await waitForMenuBar(run.display.x, windowId, run.page);
+  return windowId;
+}
+
+/** Waits for the window's frame at the corner of `left`; its client area is then left's size. */
+async function frameAndSizeAre(run, windowId, left) {
+  const { x } = run.display;
+  await waitFor("the frame at the stored corner", async () =>
+    JSON.stringify(await framePlace(x, windowId)) === JSON.stringify({ x: left.x, y: left.y }), {
+    timeout: 10_000,
+  }).catch(async (error) => {
+    error.message += `: frame at ${JSON.stringify(await framePlace(x, windowId))}`;
+    throw error;
+  });
+  const { width, height } = await clientGeometry(x, windowId);
+  assert.deepEqual({ width, height }, { width: left.w, height: left.h + run.bar });
+}
+
+/**
  * The program started again and again on one display, under `windowManager`, with one home,
  * so that each start finds the place the one before left.
  */
@@ -356,32 +386,16 @@ describe("main window place", { timeout: 180_000 }, () => {
   it("reopens with its frame where it was left when it is shown just before the restore places it", async () => {
     // A place on monitor B, left by the previous run.
     const left = { x: 2_100, y: 150, w: 1_200, h: 700, max: false };
-    const { x } = run.display;
     if (!run.program) await run.start();
-    await run.page.evaluate(`localStorage.setItem("sulmeta.window", ${JSON.stringify(JSON.stringify(left))}); true`);
-    run.closeFromPage();
-    await run.endsCleanly();
-
     // The window is created hidden with its page; the page starts again with the show put
     // just before its restore, while the window has still not been shown.
-    await startWithPageHook(run, SHOW_JUST_BEFORE_RESTORE);
-    const windowId = await waitForVisibleWindow(x, { pid: run.program.pid, timeout: 20_000 });
-    run.page = await run.program.connect("/index.html");
-    await waitFor("the restore to have placed the window right after showing it", () =>
-      run.page.evaluate("window.__shownBeforeRestore === true"), { timeout: 10_000 });
-    run.bar = await waitForMenuBar(x, windowId, run.page);
-
+    const windowId = await reopenWithPageHook(run, left, SHOW_JUST_BEFORE_RESTORE, {
+      what: "the restore to have placed the window right after showing it",
+      sign: "window.__shownBeforeRestore === true",
+    });
     // The frame's corner is the stored corner, and the place the page stores again is the
     // one it restored.
-    await waitFor("the frame at the stored corner", async () =>
-      JSON.stringify(await framePlace(x, windowId)) === JSON.stringify({ x: left.x, y: left.y }), {
-      timeout: 10_000,
-    }).catch(async (error) => {
-      error.message += `: frame at ${JSON.stringify(await framePlace(x, windowId))}`;
-      throw error;
-    });
-    const { width, height } = await clientGeometry(x, windowId);
-    assert.deepEqual({ width, height }, { width: left.w, height: left.h + run.bar });
+    await frameAndSizeAre(run, windowId, left);
     assert.deepEqual(await settledPlace(run.page, "the restored place to be what is stored"), left);
   });
 
@@ -392,29 +406,12 @@ describe("main window place", { timeout: 180_000 }, () => {
       { x: 2_100, y: 150, w: 1_200, h: 700, max: false },
       { x: 2_050, y: 180, w: 1_100, h: 650, max: true },
     ]) {
-      await run.page.evaluate(`localStorage.setItem("sulmeta.window", ${JSON.stringify(JSON.stringify(left))}); true`);
-      run.closeFromPage();
-      await run.endsCleanly();
-
-      await startWithPageHook(run, RESTORE_AFTER_HOST_SHOW);
-      const windowId = await waitForVisibleWindow(x, { pid: run.program.pid, timeout: 20_000 });
-      run.page = await run.program.connect("/index.html");
-      await waitFor("the restore to go on once the host has shown the window", () =>
-        run.page.evaluate("window.__heldTillShown === true"), { timeout: 10_000 });
-      run.bar = await waitForMenuBar(x, windowId, run.page);
-      if (left.max) {
-        await waitFor("main maximized", () => isMaximizedOnScreen(x, windowId), { timeout: 10_000 });
-      } else {
-        await waitFor("the frame at the stored corner", async () =>
-          JSON.stringify(await framePlace(x, windowId)) === JSON.stringify({ x: left.x, y: left.y }), {
-          timeout: 10_000,
-        }).catch(async (error) => {
-          error.message += `: frame at ${JSON.stringify(await framePlace(x, windowId))}`;
-          throw error;
-        });
-        const { width, height } = await clientGeometry(x, windowId);
-        assert.deepEqual({ width, height }, { width: left.w, height: left.h + run.bar });
-      }
+      const windowId = await reopenWithPageHook(run, left, RESTORE_AFTER_HOST_SHOW, {
+        what: "the restore to go on once the host has shown the window",
+        sign: "window.__heldTillShown === true",
+      });
+      if (left.max) await waitFor("main maximized", () => isMaximizedOnScreen(x, windowId), { timeout: 10_000 });
+      else await frameAndSizeAre(run, windowId, left);
       assert.deepEqual(await storedPlace(run.page), left);
     }
   });
