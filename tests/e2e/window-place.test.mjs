@@ -179,10 +179,13 @@ async function startWithPageHook(run, hook) {
  * the page's `sign` that the hook did its part, and for the menu bar. Returns the window.
  */
 async function reopenWithPageHook(run, left, hook, { what, sign }) {
-  await run.page.evaluate(`localStorage.setItem("sulmeta.window", ${JSON.stringify(JSON.stringify(left))}); true`);
+  const store = `localStorage.setItem("sulmeta.window", ${JSON.stringify(JSON.stringify(left))});`;
+  await run.page.evaluate(`${store} true`);
   run.closeFromPage();
   await run.endsCleanly();
-  await startWithPageHook(run, hook);
+  // Stored again before the page's own code reads it: the page, just started, may still have
+  // stored its own place after the line above, before it closed.
+  await startWithPageHook(run, `${store}\n${hook}`);
   const windowId = await waitForVisibleWindow(run.display.x, { pid: run.program.pid, timeout: 20_000 });
   run.page = await run.program.connect("/index.html");
   await waitFor(what, () => run.page.evaluate(sign), { timeout: 10_000 });
