@@ -91,24 +91,17 @@ async function clientGeometry(x, windowId) {
   return { x: left, y: top, width, height };
 }
 
-// Put into the page before its own scripts: the restore's first position request goes right
-// after a show request, as when the host's delayed show lands while the restore is under way
-// on a busy machine, before the window manager has framed the window.
-const SHOW_JUST_BEFORE_RESTORE = `(() => {
+/**
+ * A script put into the page before its own scripts: the page's call bridge, with its invoke
+ * replaced by the one `wrap` returns; `wrap` is the source of a function of the bridge.
+ */
+const withPageInvoke = (wrap) => `(() => {
   const define = Object.defineProperty;
   Object.defineProperty = function (target, key, descriptor) {
     if (target === window && key === "__FW_IPC__") {
       Object.defineProperty = define;
       const ipc = descriptor.value;
-      let shown = false;
-      const invoke = (command, args) => {
-        if (!shown && command === "plugin:window|set_position" && args && args.label === "main") {
-          shown = true;
-          window.__shownBeforeRestore = true;
-          void ipc.invoke("plugin:window|show", { label: "main" });
-        }
-        return ipc.invoke(command, args);
-      };
+      const invoke = (${wrap})(ipc);
       descriptor = { ...descriptor, value: Object.freeze({ ...ipc, invoke }) };
       window.__restoreHooked = true;
     }
@@ -116,31 +109,36 @@ const SHOW_JUST_BEFORE_RESTORE = `(() => {
   };
 })();`;
 
+// The restore's first position request goes right after a show request, as when the host's
+// delayed show lands while the restore is under way on a busy machine, before the window
+// manager has framed the window.
+const SHOW_JUST_BEFORE_RESTORE = withPageInvoke(`(ipc) => {
+  let shown = false;
+  return (command, args) => {
+    if (!shown && command === "plugin:window|set_position" && args && args.label === "main") {
+      shown = true;
+      window.__shownBeforeRestore = true;
+      void ipc.invoke("plugin:window|show", { label: "main" });
+    }
+    return ipc.invoke(command, args);
+  };
+}`);
+
 // The page's restore held until the window is shown: the order of a slow start, where the
 // host's own delayed show comes before the page has placed the window.
-const RESTORE_AFTER_HOST_SHOW = `(() => {
-  const define = Object.defineProperty;
-  Object.defineProperty = function (target, key, descriptor) {
-    if (target === window && key === "__FW_IPC__") {
-      Object.defineProperty = define;
-      const ipc = descriptor.value;
-      let held;
-      const shown = async () => {
-        while (!(await ipc.invoke("plugin:window|is_visible", { label: "main" })))
-          await new Promise((resolve) => setTimeout(resolve, 50));
-        window.__heldTillShown = true;
-      };
-      const invoke = (command, args) => {
-        if (command !== "plugin:window|available_monitors") return ipc.invoke(command, args);
-        held ??= shown();
-        return held.then(() => ipc.invoke(command, args));
-      };
-      descriptor = { ...descriptor, value: Object.freeze({ ...ipc, invoke }) };
-      window.__restoreHooked = true;
-    }
-    return define.call(this, target, key, descriptor);
+const RESTORE_AFTER_HOST_SHOW = withPageInvoke(`(ipc) => {
+  let held;
+  const shown = async () => {
+    while (!(await ipc.invoke("plugin:window|is_visible", { label: "main" })))
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    window.__heldTillShown = true;
   };
-})();`;
+  return (command, args) => {
+    if (command !== "plugin:window|available_monitors") return ipc.invoke(command, args);
+    held ??= shown();
+    return held.then(() => ipc.invoke(command, args));
+  };
+}`);
 
 /** The place of the window manager's frame around a client window. */
 async function framePlace(x, windowId) {
