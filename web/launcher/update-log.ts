@@ -1,4 +1,4 @@
-// The activity log's category for the update check, the launcher and the install.
+// The page log's category for the update check, the launcher and the install.
 import { makeLogger, type Logger } from "../shell/activity-log";
 
 /** Logger of category "update". */

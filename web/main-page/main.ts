@@ -5,14 +5,11 @@ import { startLog } from "../shell/activity-log";
 import { appName, appVersion, isDesktop, platformPlace } from "../shell/flags";
 import "../shell/loggers";
 import { launcher } from "../launcher/launcher";
-import { startConfigEdition } from "../projection/config-screen/config-edition";
-import { startMonitorPoll } from "../projection/config-screen/screens-menu";
-import { projectionOutput } from "../projection/config-screen/config-store";
-import { loadActiveProfile } from "../projection/config-screen/active-profile";
+import { createConfigScreen, startConfigEdition } from "../projection/config-screen/config-edition";
 import { closeProjectionAtPageHide, destroyLeftoverProjection } from "../projection/config-screen/projection-window";
 import { bridgeProjectionLog } from "../shell/projection-log-bridge";
 import { hookCloseRequested, installBeforeUnload } from "../shell/closing";
-import { decideClose } from "./close-decision";
+import { closeDecision } from "./close-decision";
 import { startNativeMenu } from "./menu-start";
 import { installPageHideRunner } from "../shell/page-hide";
 import { portableDataDir } from "../shell/portable-dir";
@@ -34,14 +31,17 @@ loadSettings();
 
 applyTheme();
 applyAccent();
-loadActiveProfile();
+// The configuration screen's parts, made once: the menu, the close decision and the
+// launcher's file actions reach the same screen that opens after the launcher.
+const screen = createConfigScreen();
+screen.profile.loadActiveProfile();
 
 // A file dropped on the window must not navigate away from the page.
 window.addEventListener("dragover", (e) => e.preventDefault());
 window.addEventListener("drop", (e) => e.preventDefault());
 installBeforeUnload();
-void hookCloseRequested(decideClose);
-startMonitorPoll();
+void hookCloseRequested(closeDecision(screen.store.presenting));
+screen.screens.startMonitorPoll();
 void bridgeProjectionLog();
 // Before the menu's shortcut check and the views' key handlers: the hint sees every key.
 startTooltips();
@@ -50,7 +50,7 @@ startTooltips();
 saveSettings();
 
 if (isDesktop()) document.body.classList.add("desktop");
-const menu = startNativeMenu();
+const menu = startNativeMenu(screen);
 
 void destroyLeftoverProjection();
 
@@ -58,10 +58,10 @@ void portableDataDir().then((dir) => {
   if (dir) appLabel(dir);
 });
 
-closeProjectionAtPageHide(projectionOutput);
+closeProjectionAtPageHide(screen.store.projectionOutput);
 
 // The window was created hidden; it is shown once its place is restored.
 void restoreAndShowWindow();
 
 // The launcher covers the page at once; the configuration screen opens when it has closed.
-void launcher({}).then(() => startConfigEdition(menu));
+void launcher({}).then(() => startConfigEdition(screen, menu));

@@ -2,10 +2,7 @@
 // de-duplication, and the build, after which the views bring the menu up to their state.
 
 import { checkUpdates } from "../launcher/manual-check";
-import { closeMainWindow } from "../projection/config-screen/config-edition";
-import { projCfgOpen, projCfgReset, projCfgSave } from "../projection/config-screen/config-file";
-import { toggleProjLayer } from "../projection/config-screen/presentation-view";
-import { projScreen, projSwap } from "../projection/config-screen/screens-menu";
+import { closeMainWindow, type ConfigScreen } from "../projection/config-screen/config-edition";
 import { appName, appVersion, isDesktop } from "../shell/flags";
 import { ShortcutDedup } from "../shell/menu-shortcuts";
 import {
@@ -36,17 +33,18 @@ export function themeChecks(theme: unknown): Record<string, boolean> {
   return checks;
 }
 
-/** Item id to what it does. */
-export function menuActions(): ActionTable {
+/** Item id to what it does on the configuration screen's parts. */
+export function menuActions(screen: ConfigScreen): ActionTable {
+  const { files, view, screens } = screen;
   return {
-    projCfgOpen: () => projCfgOpen(),
-    projCfgSave: () => projCfgSave(),
-    projCfgReset: () => projCfgReset(),
+    projCfgOpen: () => files.open(),
+    projCfgSave: () => files.save(),
+    projCfgReset: () => files.reset(),
     quit: () => closeMainWindow(),
-    projDebug: () => toggleProjLayer("debug"),
-    projTest: () => toggleProjLayer("test"),
-    projSwap: () => projSwap(),
-    projScreen: () => projScreen(),
+    projDebug: () => view.toggleProjLayer("debug"),
+    projTest: () => view.toggleProjLayer("test"),
+    projSwap: () => screens.projSwap(),
+    projScreen: () => screens.projScreen(),
     projCfgUpdates: () => checkUpdates(false),
     themeAuto: () => setTheme("auto"),
     themeLight: () => setTheme("light"),
@@ -63,11 +61,11 @@ function markTheme(menu: NativeMenuHandle, theme: ThemeChoice): void {
  * Installs the guarded actions and the de-duplication, and starts building the menu; the
  * promise gives its handle, or null outside the program and when the build failed.
  */
-export function startNativeMenu(): Promise<NativeMenuHandle | null> {
+export function startNativeMenu(screen: ConfigScreen): Promise<NativeMenuHandle | null> {
   if (!isDesktop()) return Promise.resolve(null);
   const state = initialMenuState();
   const dedup = new ShortcutDedup();
-  const actions = guardActions(MAIN_MENU, menuActions(), state, dedup);
+  const actions = guardActions(MAIN_MENU, menuActions(screen), state, dedup);
   dedup.install();
   let built: NativeMenuHandle | null = null;
   connectThemeMenu((theme) => {

@@ -8,6 +8,7 @@ export interface FrameworkModules {
   webviewWindow: typeof import("../framework/webview-window");
 }
 
+// A constant cache: once loaded, the same modules serve the page until it goes.
 let kept: FrameworkModules | null = null;
 
 /**

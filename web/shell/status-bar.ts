@@ -1,5 +1,5 @@
 // The status bar's application label and the activity log's error label.
-import { logErrorCount, onLogEntry } from "./activity-log";
+import { pageLog, type LogStore } from "./activity-log";
 import { appName, appVersion } from "./flags";
 
 /** Suffix of the application label for a portable copy. */
@@ -18,10 +18,9 @@ export function appLabel(portableFolder: string | null = null): void {
 }
 
 /** Renders `sLog` from this session's error count; empty while there is none. */
-export function renderErrorLabel(): void {
+function renderErrorLabel(count: number): void {
   const el = document.getElementById("sLog");
   if (!el) return;
-  const count = logErrorCount();
   if (count === 0) {
     el.textContent = "";
     el.removeAttribute("title");
@@ -32,9 +31,9 @@ export function renderErrorLabel(): void {
   el.title = ERROR_LABEL_TIP;
 }
 
-/** Fills the status bar at start and keeps the error label following the log. */
-export function startStatusBar(): void {
+/** Fills the status bar at start and keeps the error label following `log`, the page's own unless told. */
+export function startStatusBar(log: LogStore = pageLog.store): void {
   appLabel();
-  renderErrorLabel();
-  onLogEntry(renderErrorLabel);
+  renderErrorLabel(log.logErrorCount());
+  log.onLogEntry(() => renderErrorLabel(log.logErrorCount()));
 }

@@ -1,7 +1,14 @@
-// Fresh launcher and shell modules over a stand-in host for each test: the page-wide flags
-// are fixed when their module loads, so the bridge is in place before the import.
+// A new launcher, manual check and update check over a stand-in host for each test, with a
+// portable folder question and a log of their own.
 import { vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
+import { createActivityLog } from "../../shell/activity-log";
+import { createPortableDataDir } from "../../shell/portable-dir";
+import { createLauncher } from "../launcher";
+import * as launcherPanel from "../launcher-panel";
+import { createManualCheck } from "../manual-check";
+import * as releaseNotes from "../release-notes";
+import * as updateCheck from "../update-check";
 
 /** The check's command name on the bridge. */
 export const CHECK = "plugin:updater|check";
@@ -25,7 +32,7 @@ export function offered(version = "1.3.0", body: string | null = null, rawJson?:
 type Added = [string, EventListenerOrEventListenerObject, boolean | AddEventListenerOptions | undefined];
 const added: Added[] = [];
 
-/** Takes away the window listeners that the last fresh modules installed (a launcher left open). */
+/** Takes away the window listeners that the last fresh launcher installed (a launcher left open). */
 export function disposeWindowListeners(): void {
   for (const [type, listener, options] of added.splice(0)) window.removeEventListener(type, listener, options);
 }
@@ -42,11 +49,11 @@ export function deferred<T = unknown>() {
 }
 
 /**
- * Loads the modules anew over a new stand-in bridge that answers `portable_data_dir` with
- * `portableDir` and the check with `check` (a value, or a function of the call's arguments).
+ * Makes the launcher, the manual check and the update check anew over a new stand-in bridge
+ * that answers `portable_data_dir` with `portableDir` (the test sets the check's answer), beside
+ * the modules' own constants and pure helpers.
  */
 export async function freshUpdateModules(portableDir: string | null = null) {
-  vi.resetModules();
   disposeWindowListeners();
   const addListener = window.addEventListener.bind(window);
   vi.spyOn(window, "addEventListener").mockImplementation(((type: string, listener: EventListenerOrEventListenerObject, options?: boolean | AddEventListenerOptions) => {
@@ -62,14 +69,18 @@ export async function freshUpdateModules(portableDir: string | null = null) {
   // Loaded now, so the page's own on-demand loads answer from the cache within fake time.
   await import("../../framework/core");
   await import("../../framework/updater");
+  const log = createActivityLog();
+  const services: updateCheck.UpdateServices = { portableDataDir: createPortableDataDir(), log: log.makeLogger("update") };
   return {
     bridge,
-    ...(await import("../update-check")),
-    ...(await import("../release-notes")),
-    ...(await import("../manual-check")),
-    ...(await import("../launcher")),
-    ...(await import("../launcher-panel")),
-    ...(await import("../../shell/log-store")),
+    ...updateCheck,
+    ...releaseNotes,
+    ...launcherPanel,
+    // After the modules' own: these are this test's, not the page's.
+    ...updateCheck.createUpdates(services),
+    ...createLauncher(services),
+    ...createManualCheck(services),
+    logEntries: log.store.logEntries,
   };
 }
 

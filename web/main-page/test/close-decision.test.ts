@@ -2,7 +2,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 const view = vi.hoisted(() => ({ presenting: false, confirm: true }));
-vi.mock("../../projection/config-screen/config-store", () => ({ presenting: () => view.presenting }));
 vi.mock("../../projection/config-screen/active-profile", () => ({ confirmProfileChanges: () => view.confirm }));
 
 import * as closing from "../close-decision";
@@ -12,7 +11,7 @@ beforeEach(() => {
   Object.assign(view, { presenting: false, confirm: true });
 });
 
-describe("decideClose", () => {
+describe("closeDecision", () => {
   it.each([
     ["on the launcher", false, false, true],
     ["on the configuration screen", true, true, true],
@@ -20,7 +19,7 @@ describe("decideClose", () => {
   ])("%s answers as expected and writes empty drafts", async (_case, presenting, confirm, expected) => {
     Object.assign(view, { presenting, confirm });
     localStorage.setItem("sulmeta.drafts", JSON.stringify([{ name: "antigo" }]));
-    await expect(closing.decideClose()).resolves.toBe(expected);
+    await expect(closing.closeDecision(() => view.presenting)()).resolves.toBe(expected);
     expect(localStorage.getItem("sulmeta.drafts")).toBe("[]");
   });
 });

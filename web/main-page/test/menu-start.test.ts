@@ -5,6 +5,7 @@ import { FakeMenuHost } from "../../shell/test/fake-menu-host";
 import { eventually } from "../../test-support/eventually";
 import { loadSettings, settings } from "../../shell/settings";
 import * as start from "../menu-start";
+import { createConfigScreen } from "../../projection/config-screen/config-edition";
 
 let bridge: FakeBridge;
 let host: FakeMenuHost;
@@ -19,7 +20,7 @@ async function started(theme: string) {
   host = new FakeMenuHost(bridge);
   loadSettings();
   settings.theme = theme;
-  expect(await start.startNativeMenu()).not.toBeNull();
+  expect(await start.startNativeMenu(createConfigScreen())).not.toBeNull();
 }
 
 describe("wired at start", () => {
@@ -64,7 +65,7 @@ describe("wired at start", () => {
     });
     const errors = vi.spyOn(console, "error").mockImplementation(() => {});
     loadSettings();
-    await expect(start.startNativeMenu()).resolves.toBeNull();
+    await expect(start.startNativeMenu(createConfigScreen())).resolves.toBeNull();
     expect(errors).toHaveBeenCalledWith("Menu nativo:", "no window");
   });
 });
@@ -81,7 +82,7 @@ describe("menuActions", () => {
       }
     };
     for (const m of MENU_TABLE) walk(m.rows);
-    expect(Object.keys(menuActions()).sort()).toEqual(ids.sort());
+    expect(Object.keys(menuActions(createConfigScreen())).sort()).toEqual(ids.sort());
   });
 });
 

@@ -30,13 +30,12 @@ vi.mock("../../shell/status-bar", () => ({
 }));
 vi.mock("../../shell/settings", () => ({ loadSettings: run.step("load settings"), saveSettings: run.step("save settings") }));
 vi.mock("../../shell/theme", () => ({ applyTheme: run.step("theme"), applyAccent: run.step("accent") }));
-vi.mock("../../projection/config-screen/active-profile", () => ({ loadActiveProfile: run.step("live values") }));
 vi.mock("../../shell/closing", () => ({
   installBeforeUnload: run.step("beforeunload"),
   hookCloseRequested: vi.fn(run.pending("close gate")),
 }));
-vi.mock("../close-decision", () => ({ decideClose: () => Promise.resolve(true) }));
-vi.mock("../../projection/config-screen/screens-menu", () => ({ startMonitorPoll: run.step("monitor poll") }));
+const decide = vi.hoisted(() => () => Promise.resolve(true));
+vi.mock("../close-decision", () => ({ closeDecision: vi.fn(() => decide) }));
 vi.mock("../../shell/projection-log-bridge", () => ({ bridgeProjectionLog: run.pending("proj-log listener") }));
 vi.mock("../../shell/tooltips", () => ({ startTooltips: run.step("tooltips") }));
 vi.mock("../menu-start", () => ({ startNativeMenu: run.step("native menu") }));
@@ -44,7 +43,6 @@ vi.mock("../../projection/config-screen/projection-window", () => ({
   destroyLeftoverProjection: run.pending("leftover projection"),
   closeProjectionAtPageHide: run.step("projection at page hide", "projection"),
 }));
-vi.mock("../../projection/config-screen/config-store", () => ({ projectionOutput: () => null }));
 vi.mock("../../shell/portable-dir", () => ({
   portableDataDir: () => {
     run.order.push("portable folder");
@@ -58,7 +56,19 @@ vi.mock("../../launcher/launcher", () => ({
     return run.launcherClosed;
   },
 }));
-vi.mock("../../projection/config-screen/config-edition", () => ({ startConfigEdition: run.step("configuration screen") }));
+const screen = vi.hoisted(() => ({
+  store: { presenting: () => false, projectionOutput: () => null },
+  profile: { loadActiveProfile: () => {} },
+  screens: { startMonitorPoll: () => {} },
+}));
+vi.mock("../../projection/config-screen/config-edition", () => {
+  screen.profile.loadActiveProfile = run.step("live values");
+  screen.screens.startMonitorPoll = run.step("monitor poll");
+  return {
+    createConfigScreen: () => screen,
+    startConfigEdition: (given: unknown) => run.order.push(given === screen ? "configuration screen" : "another screen"),
+  };
+});
 
 const STARTED = [
   "page-hide runner",
@@ -93,8 +103,9 @@ describe("page start-up", () => {
     expect(document.body.classList.contains("welcome")).toBe(true);
     expect(document.body.classList.contains("desktop")).toBe(true);
     const { hookCloseRequested } = await import("../../shell/closing");
-    const { decideClose } = await import("../close-decision");
-    expect(hookCloseRequested).toHaveBeenCalledWith(decideClose);
+    const { closeDecision } = await import("../close-decision");
+    expect(closeDecision).toHaveBeenCalledWith(screen.store.presenting);
+    expect(hookCloseRequested).toHaveBeenCalledWith(decide);
   });
 
   it("labels the portable copy once its folder is known, and opens the configuration screen only after the launcher", async () => {

@@ -61,18 +61,6 @@ export function profileDirty(): boolean {
   return JSON.stringify(profileFromLive()) !== JSON.stringify(normaliseProfile(stored));
 }
 
-let view: ProfileView | null = null;
-let loaded = false;
-
-/**
- * Connects the presentation view, which owns the screen state. From then on activation
- * updates its screen; its screen starts from the live values at once when they are loaded.
- */
-export function connectProfileView(target: ProfileView): void {
-  view = target;
-  if (loaded) target.updateScreenState(liveScreenValues());
-}
-
 // The live values as the screen starts from them: defaults filled in, everything validated.
 function liveScreenValues(): ProfileScreenValues {
   const look = overlayLook(settings.projLook);
@@ -94,30 +82,6 @@ function copyToLive(p: ProjectionProfile): void {
   settings.projOutline = normaliseOutline(p.outline);
 }
 
-/** Makes the named profile active and copies it into the live values and the screen. */
-export function activateProfile(name: string): void {
-  const p = profileByName(name);
-  if (!p) return;
-  settings.profile = name;
-  copyToLive(p);
-  if (view) {
-    // Only the stored members are given, so a missing one leaves the screen's own in place.
-    const look = settings.projLook;
-    view.updateScreenState({
-      area: { ...settings.projArea },
-      look: { ...look, shadow: shadowLevel(look.shadow) },
-      grid: settings.projGrid,
-      outline: { ...settings.projOutline },
-    });
-  }
-  applySubtitleFont();
-  saveSettings();
-  if (view && view.presenting()) {
-    view.setProfileLabel(name);
-    view.refreshPresentation();
-  }
-}
-
 /** Sets `--subfont` and `--subw` on the root element from the live font and weight. */
 export function applySubtitleFont(): void {
   const font = SUBTITLE_FONTS.find((f) => f.key === settings.subFont) ?? SUBTITLE_FONTS[0];
@@ -129,19 +93,51 @@ export function applySubtitleFont(): void {
   root.setProperty("--subw", weight);
 }
 
-/**
- * The load step, right after the settings are loaded and migrated: live values from the
- * active profile, the subtitle font, and the screen's starting values.
- */
-export function loadActiveProfile(): void {
-  const p = profileByName(settings.profile);
-  if (p) copyToLive(p);
-  applySubtitleFont();
-  loaded = true;
-  if (view) view.updateScreenState(liveScreenValues());
-}
-
 /** Whether closing may go on: every change is already in the profile, so always true. */
 export function confirmProfileChanges(): boolean {
   return true;
+}
+
+/** The active profile of one screen: activation and the load step, drawing through its view. */
+export interface ActiveProfile {
+  /** Makes the named profile active and copies it into the live values and the screen. */
+  activateProfile(name: string): void;
+  /**
+   * The load step, right after the settings are loaded and migrated: live values from the
+   * active profile, the subtitle font, and the screen's starting values.
+   */
+  loadActiveProfile(): void;
+}
+
+/** The active profile of the screen whose presentation view (the owner of the screen state) it is handed. */
+export function createActiveProfile(view: ProfileView): ActiveProfile {
+  function loadActiveProfile(): void {
+    const p = profileByName(settings.profile);
+    if (p) copyToLive(p);
+    applySubtitleFont();
+    view.updateScreenState(liveScreenValues());
+  }
+
+  function activateProfile(name: string): void {
+    const p = profileByName(name);
+    if (!p) return;
+    settings.profile = name;
+    copyToLive(p);
+    // Only the stored members are given, so a missing one leaves the screen's own in place.
+    const look = settings.projLook;
+    view.updateScreenState({
+      area: { ...settings.projArea },
+      look: { ...look, shadow: shadowLevel(look.shadow) },
+      grid: settings.projGrid,
+      outline: { ...settings.projOutline },
+    });
+    applySubtitleFont();
+    saveSettings();
+    if (view.presenting()) {
+      view.setProfileLabel(name);
+      view.refreshPresentation();
+    }
+  }
+
+  return { activateProfile, loadActiveProfile };
 }

@@ -10,35 +10,15 @@ import { frameworkModules } from "../../shell/framework-modules";
 import { screenLog } from "../../shell/loggers";
 import { saveSettings, settings } from "../../shell/settings";
 import { setWindowTitle } from "../../shell/window-title";
-import { activateProfile, connectProfileView } from "./active-profile";
-import { connectFileActions, projCfgOpen, projCfgReset, projCfgSave } from "./config-file";
+import { createActiveProfile, type ActiveProfile } from "./active-profile";
+import { createFileActions, type FileActions } from "./config-file";
 import { buildConfigPanel, type PanelActions } from "./config-panel";
-import {
-  configPanel,
-  nativeMenu,
-  presentationBusy,
-  presenting,
-  screenState,
-  keepNativeMenu,
-  setPresentationBusy,
-  setProjectionMonitor,
-} from "./config-store";
+import { createConfigStore, type ConfigStore } from "./config-store";
 import { firstOtherMonitor } from "./monitors";
-import {
-  openPresentation,
-  refreshPresentation,
-  setConfigMode,
-  setPresentationTitle,
-  setProfileLabel,
-  setProjectionOutput,
-  setViewTestMode,
-  syncPresentationMenu,
-  toggleProjLayer,
-  updateScreenState,
-} from "./presentation-view";
-import { CONFIG_PROFILE_NAME, newProfile, type ProfileArea } from "../../shell/profile";
+import { createPresentationView, type PresentationView } from "./presentation-view";
+import { CONFIG_PROFILE_NAME, newProfile, type ProfileArea, type ProfileLook } from "../../shell/profile";
 import { openProjection, type ProjectionOutput } from "./projection-window";
-import { connectScreensMenu, refreshScreensMenu } from "./screens-menu";
+import { createScreensMenu, type ScreensMenu } from "./screens-menu";
 import { stepsFromText } from "./steps";
 
 /** The edition's name: the main window's title for the whole run. */
@@ -63,21 +43,33 @@ export const QUIT_QUESTION =
 
 const PROJECTION_FAILED = "Não foi possível abrir a projeção no segundo ecrã";
 
-// The screen's wiring, the one place where its pieces meet: each is handed what it calls on
-// the others. Done when the page loads this module, so that the load step of the active
-// profile and the menu's first action already find it in place.
-connectProfileView({ updateScreenState, presenting, setProfileLabel, refreshPresentation });
-connectFileActions({ refreshPresentation });
-connectScreensMenu({ setProjectionOutput, refreshPresentation });
+/** The configuration screen's parts, made once for the page and handed to what drives them. */
+export interface ConfigScreen {
+  store: ConfigStore;
+  view: PresentationView;
+  profile: ActiveProfile;
+  files: FileActions;
+  screens: ScreensMenu;
+}
 
-const panelActions: PanelActions = {
-  updateScreenState,
-  refreshPresentation,
-  toggleProjLayer,
-  open: projCfgOpen,
-  reset: projCfgReset,
-  save: projCfgSave,
-};
+/**
+ * The screen's wiring, the one place where its parts meet: the store, and each part handed
+ * the store and what it calls on the others. Nothing is drawn or asked for until the main
+ * page starts the parts; the file actions and the load step already work on the launcher.
+ */
+export function createConfigScreen(): ConfigScreen {
+  const store = createConfigStore();
+  const view = createPresentationView(store);
+  const profile = createActiveProfile({
+    updateScreenState: view.updateScreenState,
+    presenting: store.presenting,
+    setProfileLabel: view.setProfileLabel,
+    refreshPresentation: view.refreshPresentation,
+  });
+  const files = createFileActions(store, { refreshPresentation: view.refreshPresentation, activateProfile: profile.activateProfile });
+  const screens = createScreensMenu(store, view);
+  return { store, view, profile, files, screens };
+}
 
 /** Asks the framework to close the page's own window. */
 export async function closeMainWindow(): Promise<void> {
@@ -87,20 +79,20 @@ export async function closeMainWindow(): Promise<void> {
 }
 
 /** The quit question; closes the window on "Sair". Always false: the panel stays open. */
-export async function askQuit(): Promise<boolean> {
+export async function askQuit(screen: ConfigScreen): Promise<boolean> {
   const leave = await confirmDialog(QUIT_QUESTION, { okText: "Sair", cancelText: "Continuar" });
   // Not awaited: the close handling takes over from here.
   if (leave) void closeMainWindow();
-  else refreshPresentation();
+  else screen.view.refreshPresentation();
   return false;
 }
 
-async function openOnOtherMonitor(): Promise<ProjectionOutput | null> {
+async function openOnOtherMonitor(store: ConfigStore): Promise<ProjectionOutput | null> {
   try {
     const monitor = await firstOtherMonitor();
     if (!monitor) return null;
     const output = await openProjection(monitor);
-    setProjectionMonitor(monitor);
+    store.setProjectionMonitor(monitor);
     return output;
   } catch (error) {
     screenLog.fail(PROJECTION_FAILED, error);
@@ -109,63 +101,86 @@ async function openOnOtherMonitor(): Promise<ProjectionOutput | null> {
   }
 }
 
-function storeArea(area: ProfileArea): void {
+// The one writer of the stored area and look (`projArea`, `projLook`) after an edit: the
+// screen state, their owner while the screen is shown, already holds them. A drag stores
+// the area only, the panel both.
+function storeAreaLook(store: ConfigStore, area: ProfileArea, look?: ProfileLook): void {
   settings.projArea = area;
+  if (look) settings.projLook = look;
   saveSettings();
-  configPanel()?.dirty();
+  store.configPanel()?.dirty();
 }
 
-function storeGrid(grid: number): void {
+function storeGrid(store: ConfigStore, grid: number): void {
   settings.projGrid = grid;
   saveSettings();
-  configPanel()?.dirty();
+  store.configPanel()?.dirty();
+}
+
+function panelActions(screen: ConfigScreen): PanelActions {
+  const { store, view, files } = screen;
+  return {
+    updateScreenState: view.updateScreenState,
+    refreshPresentation: view.refreshPresentation,
+    toggleProjLayer: view.toggleProjLayer,
+    storeAreaLook: (area, look) => storeAreaLook(store, area, look),
+    open: files.open,
+    reset: files.reset,
+    save: files.save,
+  };
 }
 
 /** Opens the presentation view on a text; nothing while a view is open or one is being opened. */
-export async function presentText(text: string, name: string): Promise<void> {
-  if (presenting() || presentationBusy()) return;
+export async function presentText(screen: ConfigScreen, text: string, name: string): Promise<void> {
+  const { store, view, screens } = screen;
+  if (store.presenting() || store.presentationBusy()) return;
   const slides = stepsFromText(text);
-  setPresentationBusy(true);
+  store.setPresentationBusy(true);
   let output: ProjectionOutput | null;
   try {
-    output = await openOnOtherMonitor();
+    output = await openOnOtherMonitor(store);
   } finally {
-    setPresentationBusy(false);
+    store.setPresentationBusy(false);
   }
-  openPresentation({
+  const actions = panelActions(screen);
+  view.openPresentation({
     slides,
     title: name,
     output,
     profile: settings.profile,
     mode: settings.presMode,
-    config: (container) => buildConfigPanel(container, panelActions),
+    config: (container) => buildConfigPanel(container, store, actions),
     onConfig: () => {
-      if (!screenState().test) toggleProjLayer("test");
+      if (!store.screenState().test) view.toggleProjLayer("test");
     },
-    beforeConfigClose: askQuit,
-    onArea: storeArea,
-    onGrid: storeGrid,
+    beforeConfigClose: () => askQuit(screen),
+    onArea: (area) => storeAreaLook(store, area),
+    onGrid: (grid) => storeGrid(store, grid),
     actions: {
       // The panel, which C would open, is always open.
       area: () => {},
-      debug: () => toggleProjLayer("debug"),
-      test: () => toggleProjLayer("test"),
+      debug: () => view.toggleProjLayer("debug"),
+      test: () => view.toggleProjLayer("test"),
     },
-    refreshScreensMenu: () => void refreshScreensMenu(),
+    refreshScreensMenu: () => void screens.refreshScreensMenu(),
   });
-  nativeMenu()?.setPresenting(true);
-  void refreshScreensMenu();
+  store.nativeMenu()?.setPresenting(true);
+  void screens.refreshScreensMenu();
 }
 
 /**
  * Enters the configuration screen: the profile "Configuração", the preview, the panel, the
  * grid. `menu` is the native menu's build, which may end before or after the view opens.
  */
-export async function startConfigEdition(menu: Promise<NativeMenuHandle | null> = Promise.resolve(null)): Promise<void> {
+export async function startConfigEdition(
+  screen: ConfigScreen,
+  menu: Promise<NativeMenuHandle | null> = Promise.resolve(null),
+): Promise<void> {
+  const { store, view, profile } = screen;
   void menu.then((handle) => {
     if (!handle) return;
-    keepNativeMenu(handle);
-    syncPresentationMenu();
+    store.keepNativeMenu(handle);
+    view.syncPresentationMenu();
   });
   document.body.classList.add("pralvedor");
   document.title = EDITION_TITLE;
@@ -173,11 +188,11 @@ export async function startConfigEdition(menu: Promise<NativeMenuHandle | null> 
   if (!Object.prototype.hasOwnProperty.call(settings.profiles, CONFIG_PROFILE_NAME)) {
     settings.profiles[CONFIG_PROFILE_NAME] = newProfile();
   }
-  activateProfile(CONFIG_PROFILE_NAME);
-  await presentText(sampleText, CONFIG_PROFILE_NAME);
-  if (!presenting()) return;
-  setPresentationTitle(EDITION_TITLE);
-  setViewTestMode(true);
-  nativeMenu()?.setTestMode(true);
-  await setConfigMode(true);
+  profile.activateProfile(CONFIG_PROFILE_NAME);
+  await presentText(screen, sampleText, CONFIG_PROFILE_NAME);
+  if (!store.presenting()) return;
+  view.setPresentationTitle(EDITION_TITLE);
+  view.setViewTestMode(true);
+  store.nativeMenu()?.setTestMode(true);
+  await view.setConfigMode(true);
 }

@@ -8,10 +8,10 @@ import { appName, appVersion } from "../../shell/flags";
 import { flash } from "../../shell/flash";
 import { screenLog } from "../../shell/loggers";
 import { saveSettings, settings } from "../../shell/settings";
-import { configPanel, projectionMonitor, projectionOutput } from "./config-store";
+import type { ConfigStore } from "./config-store";
 import { mainWindowMonitor } from "./monitors";
 import type { MonitorInfo } from "../../shell/monitor-rect";
-import { activateProfile, profileByName } from "./active-profile";
+import { profileByName } from "./active-profile";
 import { CONFIG_PROFILE_NAME, migrateProfile, newProfile, normaliseProfile, type ProjectionProfile } from "../../shell/profile";
 
 /** The file type a configuration file carries; only such files are read back. */
@@ -66,21 +66,20 @@ export const RESET_QUESTION =
 
 type Loose = Record<string, unknown>;
 
-/** What the file actions call on the presentation view; the edition hands it over. */
+/** What the file actions call on the rest of the screen; the edition's start hands it over. */
 export interface FileActionsView {
   refreshPresentation(): void;
+  activateProfile(name: string): void;
 }
 
-let view: FileActionsView | null = null;
-
-/** Connects the presentation view; the edition's wiring does it once. */
-export function connectFileActions(target: FileActionsView): void {
-  view = target;
-}
-
-function refreshPresentation(): void {
-  if (!view) throw new Error("The configuration file's actions ran before the edition wired them to the view.");
-  view.refreshPresentation();
+/** The three actions on the configuration file, as the menu and the panel's buttons call them. */
+export interface FileActions {
+  /** Asks for the hall information and a place, then writes the configuration file. */
+  save(): Promise<void>;
+  /** Picks a configuration file and makes its profile and hall information the current ones. */
+  open(): Promise<void>;
+  /** Puts the default profile back after asking; the hall information stays. */
+  reset(): Promise<void>;
 }
 
 function isObject(value: unknown): value is Loose {
@@ -143,9 +142,9 @@ export function monitorScreen(monitor: MonitorInfo, projection: boolean): Screen
 }
 
 /** The projection monitor while a projection is shown, else the main window's, else the page's screen. */
-export async function screenInfo(): Promise<ScreenInfo> {
-  const projection = projectionMonitor();
-  if (projection && projectionOutput()) return monitorScreen(projection, true);
+export async function screenInfo(store: Pick<ConfigStore, "projectionMonitor" | "projectionOutput">): Promise<ScreenInfo> {
+  const projection = store.projectionMonitor();
+  if (projection && store.projectionOutput()) return monitorScreen(projection, true);
   try {
     const here = await mainWindowMonitor();
     if (here) return monitorScreen(here, false);
@@ -160,39 +159,6 @@ export async function screenInfo(): Promise<ScreenInfo> {
     escala: ratio,
     segundoEcra: false,
   };
-}
-
-/** Asks for the hall information and a place, then writes the configuration file. */
-export async function projCfgSave(): Promise<void> {
-  const values = await formDialog(SAVE_TEXT, saveFields(storedInfo()), {
-    title: "Gravar configuração",
-    okText: "Gravar…",
-    cancelText: "Cancelar",
-  });
-  if (!values) {
-    refreshPresentation();
-    return;
-  }
-  const info: ConfigurationInfo = { sala: values.sala ?? "", tecnico: values.tecnico ?? "", notas: values.notas ?? "" };
-  settings.cfgInfo = info;
-  saveSettings();
-  const screen = await screenInfo();
-  const text = configurationText(info, profileByName(CONFIG_PROFILE_NAME), screen, new Date());
-  try {
-    const ref = await pickSave(suggestedFileName(info.sala));
-    if (!ref) {
-      refreshPresentation();
-      return;
-    }
-    await write(ref, text);
-    const written = fileName(ref);
-    flash(`Configuração gravada: ${written}. Envie este ficheiro à Vadrel.`);
-    screenLog.info(`Configuração gravada: ${written}`);
-  } catch (error) {
-    screenLog.fail(SAVE_FAILED, error);
-    await messageDialog(`${SAVE_FAILED}: ${errorText(error)}`);
-  }
-  refreshPresentation();
 }
 
 /** What an opened file gives: its profile and hall information, or why it is refused. */
@@ -226,41 +192,76 @@ export function readConfiguration(bytes: Uint8Array): OpenedConfiguration {
   };
 }
 
-/** Picks a configuration file and makes its profile and hall information the current ones. */
-export async function projCfgOpen(): Promise<void> {
-  let opened: OpenedConfiguration;
-  let picked: Awaited<ReturnType<typeof pickFile>>;
-  try {
-    picked = await pickFile("json");
-    if (!picked) {
-      refreshPresentation();
+/** The file actions of a store, refreshing and activating through the view they are handed. */
+export function createFileActions(store: ConfigStore, view: FileActionsView): FileActions {
+  async function save(): Promise<void> {
+    const values = await formDialog(SAVE_TEXT, saveFields(storedInfo()), {
+      title: "Gravar configuração",
+      okText: "Gravar…",
+      cancelText: "Cancelar",
+    });
+    if (!values) {
+      view.refreshPresentation();
       return;
     }
-    opened = readConfiguration(picked.bytes);
-  } catch {
-    await messageDialog(NOT_A_CONFIGURATION);
-    return;
+    const info: ConfigurationInfo = { sala: values.sala ?? "", tecnico: values.tecnico ?? "", notas: values.notas ?? "" };
+    settings.cfgInfo = info;
+    saveSettings();
+    const screen = await screenInfo(store);
+    const text = configurationText(info, profileByName(CONFIG_PROFILE_NAME), screen, new Date());
+    try {
+      const ref = await pickSave(suggestedFileName(info.sala));
+      if (!ref) {
+        view.refreshPresentation();
+        return;
+      }
+      await write(ref, text);
+      const written = fileName(ref);
+      flash(`Configuração gravada: ${written}. Envie este ficheiro à Vadrel.`);
+      screenLog.info(`Configuração gravada: ${written}`);
+    } catch (error) {
+      screenLog.fail(SAVE_FAILED, error);
+      await messageDialog(`${SAVE_FAILED}: ${errorText(error)}`);
+    }
+    view.refreshPresentation();
   }
-  if (!opened.ok) {
-    await messageDialog(opened.message);
-    return;
-  }
-  settings.profiles[CONFIG_PROFILE_NAME] = opened.profile;
-  settings.cfgInfo = opened.info;
-  activateProfile(CONFIG_PROFILE_NAME);
-  configPanel()?.sync();
-  flash(`Configuração aberta: ${picked.name}`);
-}
 
-/** Puts the default profile back after asking; the hall information stays. */
-export async function projCfgReset(): Promise<void> {
-  const confirmed = await confirmDialog(RESET_QUESTION, { okText: "Repor", cancelText: "Cancelar", danger: true });
-  if (!confirmed) {
-    refreshPresentation();
-    return;
+  async function open(): Promise<void> {
+    let opened: OpenedConfiguration;
+    let picked: Awaited<ReturnType<typeof pickFile>>;
+    try {
+      picked = await pickFile("json");
+      if (!picked) {
+        view.refreshPresentation();
+        return;
+      }
+      opened = readConfiguration(picked.bytes);
+    } catch {
+      await messageDialog(NOT_A_CONFIGURATION);
+      return;
+    }
+    if (!opened.ok) {
+      await messageDialog(opened.message);
+      return;
+    }
+    settings.profiles[CONFIG_PROFILE_NAME] = opened.profile;
+    settings.cfgInfo = opened.info;
+    view.activateProfile(CONFIG_PROFILE_NAME);
+    store.configPanel()?.sync();
+    flash(`Configuração aberta: ${picked.name}`);
   }
-  settings.profiles[CONFIG_PROFILE_NAME] = newProfile();
-  activateProfile(CONFIG_PROFILE_NAME);
-  configPanel()?.sync();
-  flash("Configuração reposta: a Predefinição");
+
+  async function reset(): Promise<void> {
+    const confirmed = await confirmDialog(RESET_QUESTION, { okText: "Repor", cancelText: "Cancelar", danger: true });
+    if (!confirmed) {
+      view.refreshPresentation();
+      return;
+    }
+    settings.profiles[CONFIG_PROFILE_NAME] = newProfile();
+    view.activateProfile(CONFIG_PROFILE_NAME);
+    store.configPanel()?.sync();
+    flash("Configuração reposta: a Predefinição");
+  }
+
+  return { save, open, reset };
 }

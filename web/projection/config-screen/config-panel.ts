@@ -6,8 +6,16 @@ import { flash } from "../../shell/flash";
 import { saveSettings, settings } from "../../shell/settings";
 import { readAreaLook, formatMargin, PANEL_LIMITS, type AreaLookTexts } from "./panel-values";
 import { applySubtitleFont, profileDirty, profileFromLive } from "./active-profile";
-import { isFontKey, normaliseOutline, SUBTITLE_FONTS, SUBTITLE_WEIGHTS, type FontKey } from "../../shell/profile";
-import { screenState, type PanelHandle } from "./config-store";
+import {
+  isFontKey,
+  normaliseOutline,
+  SUBTITLE_FONTS,
+  SUBTITLE_WEIGHTS,
+  type FontKey,
+  type ProfileArea,
+  type ProfileLook,
+} from "../../shell/profile";
+import type { ConfigStore, PanelHandle } from "./config-store";
 import { subtitleFontNow, type ScreenStatePatch } from "../screen-state";
 import { shadowLevel } from "../subtitle-screen";
 
@@ -18,6 +26,8 @@ export interface PanelActions {
   updateScreenState(patch: ScreenStatePatch): void;
   refreshPresentation(): void;
   toggleProjLayer(which: "debug" | "test"): void;
+  /** Stores the area and the look the screen state was just given, and copies them into the profile. */
+  storeAreaLook(area: ProfileArea, look: ProfileLook): void;
   /** The three actions on the configuration file, the same as the menu's. */
   open(): Promise<void>;
   reset(): Promise<void>;
@@ -149,8 +159,8 @@ function fileButtons(actions: PanelActions): HTMLElement {
 }
 
 /** Builds the panel in the container, connects its fields, fills them and returns its handle (the view keeps it in the store). */
-export function buildConfigPanel(container: HTMLElement, actions: PanelActions): PanelHandle {
-  const { updateScreenState, refreshPresentation, toggleProjLayer } = actions;
+export function buildConfigPanel(container: HTMLElement, store: ConfigStore, actions: PanelActions): PanelHandle {
+  const { updateScreenState, refreshPresentation, toggleProjLayer, storeAreaLook } = actions;
   const f = {
     font: listField("font", FONT_CHOICES),
     weight: listField("weight", WEIGHT_CHOICES),
@@ -231,12 +241,9 @@ export function buildConfigPanel(container: HTMLElement, actions: PanelActions):
       fg: f.fg.value,
       sh: f.sh.value,
     };
-    const { area, look } = readAreaLook(texts, screenState().area);
+    const { area, look } = readAreaLook(texts, store.screenState().area);
     updateScreenState({ area, look });
-    settings.projArea = area;
-    settings.projLook = look;
-    saveSettings();
-    dirty();
+    storeAreaLook(area, look);
   };
 
   const applyFont = (): void => {
@@ -259,7 +266,7 @@ export function buildConfigPanel(container: HTMLElement, actions: PanelActions):
     settings.projOutline = normaliseOutline({ color: f.olc.value, width: Number(f.olw.value), style: f.ols.value });
     saveSettings();
     updateScreenState({ outline: { ...settings.projOutline } });
-    if (!screenState().debug) toggleProjLayer("debug");
+    if (!store.screenState().debug) toggleProjLayer("debug");
     dirty();
   };
 
@@ -288,7 +295,7 @@ export function buildConfigPanel(container: HTMLElement, actions: PanelActions):
     field.value = value;
   };
   const sync = (): void => {
-    const { area, look, outline, test, debug } = screenState();
+    const { area, look, outline, test, debug } = store.screenState();
     write(f.l, formatMargin(area.l));
     write(f.r, formatMargin(area.r));
     write(f.t, formatMargin(area.t));

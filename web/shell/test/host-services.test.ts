@@ -1,6 +1,11 @@
 // The services that ask the host: the portable folder's cached answer and the window title.
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { eventually } from "../../test-support/eventually";
+import { createActivityLog } from "../activity-log";
+import { installPageHideRunner } from "../page-hide";
+import { createPortableDataDir } from "../portable-dir";
+import { bridgeProjectionLog } from "../projection-log-bridge";
+import { createWindowTitle } from "../window-title";
 
 const host = vi.hoisted(() => ({
   invoke: vi.fn<(command: string, args?: Record<string, unknown>) => Promise<unknown>>(),
@@ -25,32 +30,31 @@ function deferred<T>() {
   return { promise, resolve, reject };
 }
 
-async function freshModules() {
-  vi.resetModules();
+/** New services over a new stand-in host, with a log of their own for the forwarded records. */
+function freshServices() {
   // A stand-in for the host's call bridge: its presence tells the page it runs in the program.
   (window as { __FW_IPC__?: unknown }).__FW_IPC__ = { invoke: host.invoke, registerHandler: () => 1, unregisterHandler: () => {} };
   host.invoke.mockReset();
   host.setTitle.mockReset();
   host.listen.mockReset();
   // The page's start-up installs this before anything registers clean-up for the page hide.
-  (await import("../page-hide")).installPageHideRunner();
+  installPageHideRunner();
+  const log = createActivityLog();
   return {
-    ...(await import("../portable-dir")),
-    ...(await import("../window-title")),
-    ...(await import("../projection-log-bridge")),
-    ...(await import("../activity-log")),
+    portableDataDir: createPortableDataDir(),
+    setWindowTitle: createWindowTitle(),
+    bridgeProjectionLog: () => bridgeProjectionLog(log),
+    logEntries: log.store.logEntries,
   };
 }
 
 describe("portableDataDir", () => {
-  beforeEach(() => vi.resetModules());
-
   it.each([
     ["a folder", "/srv/Vadrel Sulmeta - dados", "/srv/Vadrel Sulmeta - dados"],
     ["null", null, null],
     ["an empty text", "", null],
   ])("keeps the host's answer %s and asks no more", async (_case, reply, expected) => {
-    const { portableDataDir } = await freshModules();
+    const { portableDataDir } = freshServices();
     host.invoke.mockResolvedValue(reply);
     await expect(portableDataDir()).resolves.toBe(expected);
     await expect(portableDataDir()).resolves.toBe(expected);
@@ -59,7 +63,7 @@ describe("portableDataDir", () => {
   });
 
   it("asks once per caller until the first answer, and a failure is replaced by later answers", async () => {
-    const { portableDataDir } = await freshModules();
+    const { portableDataDir } = freshServices();
     const replies = [deferred<unknown>(), deferred<unknown>(), deferred<unknown>()];
     replies.forEach((r) => host.invoke.mockReturnValueOnce(r.promise));
     const calls = [portableDataDir(), portableDataDir(), portableDataDir()];
@@ -82,7 +86,7 @@ describe("portableDataDir", () => {
 
 describe("setWindowTitle", () => {
   it("requests a title once however often it is set", async () => {
-    const { setWindowTitle } = await freshModules();
+    const { setWindowTitle } = freshServices();
     host.setTitle.mockResolvedValue();
     await setWindowTitle("Vadrel Pralvedor");
     await setWindowTitle("Vadrel Pralvedor");
@@ -92,7 +96,7 @@ describe("setWindowTitle", () => {
   });
 
   it("does not request the same text again after a failed request", async () => {
-    const { setWindowTitle } = await freshModules();
+    const { setWindowTitle } = freshServices();
     host.setTitle.mockRejectedValue("janela desconhecida");
     await expect(setWindowTitle("Vadrel Pralvedor")).resolves.toBeUndefined();
     await setWindowTitle("Vadrel Pralvedor");
@@ -102,7 +106,7 @@ describe("setWindowTitle", () => {
 
 describe("the projection window's log records", () => {
   it("are logged in category screen with the source Projeção, until the subscription ends", async () => {
-    const m = await freshModules();
+    const m = freshServices();
     const stop = vi.fn();
     let deliver: (e: { payload: unknown }) => void = () => {};
     host.listen.mockImplementation(async (event, handler) => {
@@ -116,7 +120,7 @@ describe("the projection window's log records", () => {
   });
 
   it("stop arriving once the page is hidden", async () => {
-    const m = await freshModules();
+    const m = freshServices();
     const stop = vi.fn();
     host.listen.mockResolvedValue(stop);
     await m.bridgeProjectionLog();
@@ -126,7 +130,7 @@ describe("the projection window's log records", () => {
   });
 
   it("log their own subscription failure", async () => {
-    const m = await freshModules();
+    const m = freshServices();
     vi.spyOn(console, "error").mockImplementation(() => {});
     host.listen.mockRejectedValue("evento recusado");
     await expect(m.bridgeProjectionLog()).resolves.toBeNull();

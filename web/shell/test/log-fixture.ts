@@ -1,6 +1,7 @@
-// A fresh activity-log module for each test, with the window listeners and console outputs
+// A new activity log for each test, with the window listeners and console outputs
 // it installs taken away again afterwards, so one test's log never writes during another.
 import { vi } from "vitest";
+import { createActivityLog } from "../activity-log";
 
 type Added = [string, EventListenerOrEventListenerObject, boolean | AddEventListenerOptions | undefined];
 
@@ -10,9 +11,8 @@ const originalConsole = { error: console.error, warn: console.warn };
 /** The console outputs that the log wraps: spies, so tests see what reached the console. */
 export const consoleOut = { error: vi.fn(), warn: vi.fn() };
 
-/** Loads a new instance of the log modules (fresh state, fresh session start). */
+/** A new log (fresh state, its session starting now), with its store's functions beside its own. */
 export async function freshLog() {
-  vi.resetModules();
   const addListener = window.addEventListener.bind(window);
   vi.spyOn(window, "addEventListener").mockImplementation(((type: string, listener: EventListenerOrEventListenerObject, options?: boolean | AddEventListenerOptions) => {
     added.push([type, listener, options]);
@@ -22,12 +22,11 @@ export async function freshLog() {
   consoleOut.warn.mockReset();
   console.error = consoleOut.error;
   console.warn = consoleOut.warn;
-  const log = await import("../activity-log");
-  const store = await import("../log-store");
-  return { ...log, ...store };
+  const log = createActivityLog();
+  return { ...log, ...log.store };
 }
 
-/** Removes what `freshLog`'s module installed. */
+/** Removes what `freshLog`'s log installed. */
 export function disposeLog(): void {
   for (const [type, listener, options] of added.splice(0)) window.removeEventListener(type, listener, options);
   console.error = originalConsole.error;

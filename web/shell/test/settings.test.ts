@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { pageStore } from "../page-store";
-import { loadActiveProfile } from "../../projection/config-screen/active-profile";
+import { createConfigScreen } from "../../projection/config-screen/config-edition";
 import { loadSettings, saveSettings, settings } from "../settings";
 
 const DEFAULT_AREA = { l: 0, r: 0, t: 58.05, b: 1.68, v: "center", s: 0.9 };
@@ -10,7 +10,7 @@ const DEFAULT_OUTLINE = { color: "#3fa9f5", width: 3, style: "dashed" };
 // The start's load: the record, then the active profile's copy into the live values.
 function loadWithProfile(): void {
   loadSettings();
-  loadActiveProfile();
+  createConfigScreen().profile.loadActiveProfile();
 }
 
 function store(record: unknown): void {

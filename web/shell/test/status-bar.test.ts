@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { makeLogger } from "../activity-log";
+import { createActivityLog } from "../activity-log";
 import { appLabel, startStatusBar } from "../status-bar";
 import { loadSkeleton, textOf } from "./skeleton";
 
@@ -25,8 +25,9 @@ describe("status bar", () => {
 
   it("shows this session's error count with its tooltip, and nothing before the first error", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
-    startStatusBar();
-    const log = makeLogger("screen");
+    const activity = createActivityLog();
+    startStatusBar(activity.store);
+    const log = activity.makeLogger("screen");
     log.info("só informação");
     log.warn("um aviso");
     expect(textOf("sLog")).toBe("");

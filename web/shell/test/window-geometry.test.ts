@@ -1,6 +1,8 @@
 // The main window's place: restore on the monitors there are, show, and track its moves.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
+import * as geo from "../window-geometry";
+import { installPageHideRunner } from "../page-hide";
 
 const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 const B = { name: "B", position: { x: 1920, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
@@ -17,11 +19,8 @@ interface HostWindow {
 
 let bridge: FakeBridge;
 let host: HostWindow;
-let geo: typeof import("../window-geometry");
-let pageHide: typeof import("../page-hide");
 
-beforeEach(async () => {
-  vi.resetModules();
+beforeEach(() => {
   localStorage.clear();
   bridge = installBridge("main");
   host = {
@@ -39,9 +38,8 @@ beforeEach(async () => {
   answer("is_maximized", () => host.maximized);
   answer("outer_position", () => host.position);
   answer("inner_size", () => host.size);
-  geo = await import("../window-geometry");
-  pageHide = await import("../page-hide");
-  pageHide.installPageHideRunner();
+  // The start-up installs it first; installing it again in each test keeps one listener.
+  installPageHideRunner();
 });
 
 afterEach(() => {
@@ -215,14 +213,12 @@ describe("tracking", () => {
 
 describe("outside the desktop program", () => {
   it("restores, shows and tracks nothing, and reads no geometry", async () => {
-    vi.resetModules();
     delete (window as { __FW_IPC__?: unknown }).__FW_IPC__;
-    const outside = await import("../window-geometry");
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     localStorage.setItem("sulmeta.window", JSON.stringify({ x: 100, y: 50, w: 1200, h: 800, max: false }));
     // With the bridge gone, any request would fail: the restore on the console, tracking as a rejection.
-    await expect(outside.restoreAndShowWindow()).resolves.toBeUndefined();
-    await expect(outside.readWindowGeometry()).resolves.toBeNull();
+    await expect(geo.restoreAndShowWindow()).resolves.toBeUndefined();
+    await expect(geo.readWindowGeometry()).resolves.toBeNull();
     expect(error).not.toHaveBeenCalled();
   });
 });

@@ -6,18 +6,12 @@ const store = vi.hoisted(() => ({
 }));
 vi.mock("../../../shell/settings", () => store);
 
-import { profileByName, profileDirty, profileFromLive, type ProfileView } from "../active-profile";
+import { applySubtitleFont, createActiveProfile, profileByName, profileDirty, profileFromLive, type ProfileView } from "../active-profile";
 import { migrateProfile, newProfile } from "../../../shell/profile";
 
 const DEFAULT_AREA = { l: 0, r: 0, t: 58.05, b: 1.68, v: "center", s: 0.9 };
 const DEFAULT_LOOK = { bg: "#000000", fg: "#ffffff", shadow: 1 };
 const DEFAULT_OUTLINE = { color: "#3fa9f5", width: 3, style: "dashed" };
-
-// Each stateful test gets its own module instance (the last applied font, the view).
-async function fresh() {
-  vi.resetModules();
-  return import("../active-profile");
-}
 
 function fakeView(presenting: boolean) {
   return {
@@ -118,10 +112,9 @@ describe("activateProfile", () => {
     outline: { color: "#ff0000", width: 40, style: "wavy" },
   };
 
-  it("does nothing for an unknown name", async () => {
-    const p = await fresh();
+  it("does nothing for an unknown name", () => {
     const view = fakeView(true);
-    p.connectProfileView(view);
+    const p = createActiveProfile(view);
     live({ profile: "Predefinição", profiles: {}, subW: 400 });
     p.activateProfile("Sala");
     expect(store.settings.profile).toBe("Predefinição");
@@ -130,10 +123,9 @@ describe("activateProfile", () => {
     expect(view.updateScreenState).not.toHaveBeenCalled();
   });
 
-  it("copies the profile into the live values, the screen and the font, then saves", async () => {
-    const p = await fresh();
+  it("copies the profile into the live values, the screen and the font, then saves", () => {
     const view = fakeView(false);
-    p.connectProfileView(view);
+    const p = createActiveProfile(view);
     live({ profile: "Predefinição", profiles: { Sala: sala } });
     p.activateProfile("Sala");
 
@@ -163,17 +155,16 @@ describe("activateProfile", () => {
     expect(view.refreshPresentation).not.toHaveBeenCalled();
   });
 
-  it("drops a version-1 grid so the live grid reads 0.5", async () => {
-    const p = await fresh();
+  it("drops a version-1 grid so the live grid reads 0.5", () => {
+    const p = createActiveProfile(fakeView(false));
     live({ profile: "Predefinição", profiles: { Velho: migrateProfile({ v: 1, grid: 0.8 }) } });
     p.activateProfile("Velho");
     expect(store.settings.projGrid).toBe(0.5);
   });
 
-  it("names the profile in an open view and refreshes it", async () => {
-    const p = await fresh();
+  it("names the profile in an open view and refreshes it", () => {
     const view = fakeView(true);
-    p.connectProfileView(view);
+    const p = createActiveProfile(view);
     live({ profile: "Predefinição", profiles: {} });
     p.activateProfile("Predefinição");
     expect(view.setProfileLabel).toHaveBeenCalledWith("Predefinição");
@@ -184,16 +175,15 @@ describe("activateProfile", () => {
 });
 
 describe("applySubtitleFont", () => {
-  it("writes the pair only when it changes", async () => {
-    const p = await fresh();
+  it("writes the pair only when it changes", () => {
     const spy = vi.spyOn(document.documentElement.style, "setProperty");
     try {
       live({ subFont: "source", subW: 600 });
-      p.applySubtitleFont();
-      p.applySubtitleFont();
+      applySubtitleFont();
+      applySubtitleFont();
       expect(spy).toHaveBeenCalledTimes(2);
       store.settings.subW = 400;
-      p.applySubtitleFont();
+      applySubtitleFont();
       expect(spy).toHaveBeenCalledTimes(4);
       expect(document.documentElement.style.getPropertyValue("--subfont")).toBe('"Source Sans 3",Arial,sans-serif');
       expect(document.documentElement.style.getPropertyValue("--subw")).toBe("400");
@@ -206,20 +196,18 @@ describe("applySubtitleFont", () => {
     [{ subFont: "nope", subW: 0 }, '"Atkinson Hyperlegible Next",Arial,sans-serif', "500"],
     [{}, '"Atkinson Hyperlegible Next",Arial,sans-serif', "500"],
     [{ subFont: "arial", subW: 700 }, "Arial,Helvetica,sans-serif", "700"],
-  ])("%j sets %s at %s", async (values, family, weight) => {
-    const p = await fresh();
+  ])("%j sets %s at %s", (values, family, weight) => {
     live(values);
-    p.applySubtitleFont();
+    applySubtitleFont();
     expect(document.documentElement.style.getPropertyValue("--subfont")).toBe(family);
     expect(document.documentElement.style.getPropertyValue("--subw")).toBe(weight);
   });
 });
 
 describe("loadActiveProfile", () => {
-  it("takes the live values from the active profile and starts the screen from them", async () => {
-    const p = await fresh();
+  it("takes the live values from the active profile and starts the screen from them", () => {
     const view = fakeView(false);
-    p.connectProfileView(view);
+    const p = createActiveProfile(view);
     live({
       profile: "Sala",
       profiles: { Sala: { v: 2, area: { t: 30 }, look: { shadow: "2" }, font: "source", weight: 500, grid: "0.3", outline: { width: 6 } } },
@@ -237,12 +225,11 @@ describe("loadActiveProfile", () => {
     expect(store.saveSettings).not.toHaveBeenCalled();
   });
 
-  it("starts a view connected after the load from the live values", async () => {
-    const p = await fresh();
-    live({ profile: "Predefinição", profiles: {} });
-    p.loadActiveProfile();
+  it("starts the screen from the defaults for the built-in profile", () => {
     const view = fakeView(false);
-    p.connectProfileView(view);
+    live({ profile: "Predefinição", profiles: {} });
+    createActiveProfile(view).loadActiveProfile();
+    expect(view.updateScreenState).toHaveBeenCalledTimes(1);
     expect(view.updateScreenState).toHaveBeenCalledWith({
       area: DEFAULT_AREA,
       look: DEFAULT_LOOK,

@@ -4,14 +4,17 @@ import { installBridge, type FakeBridge } from "../../../framework/test/fake-bri
 import { installDialogPolyfill } from "../../../shell/test/dialog-polyfill";
 import { prepareViewPage, press } from "./view-fixture";
 import { eventually } from "../../../test-support/eventually";
+import * as edition from "../config-edition";
+import type { ConfigStore } from "../config-store";
+import type { PresentationView } from "../presentation-view";
+import { loadSettings, settings } from "../../../shell/settings";
 
 const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 
 let bridge: FakeBridge;
-let edition: typeof import("../config-edition");
-let view: typeof import("../presentation-view");
-let store: typeof import("../config-store");
-let settings: typeof import("../../../shell/settings").settings;
+let screen: edition.ConfigScreen;
+let view: PresentationView;
+let store: ConfigStore;
 let footerTexts: string[];
 let footerWatch: MutationObserver;
 
@@ -28,14 +31,10 @@ beforeAll(async () => {
   bridge.answers.set("plugin:window|available_monitors", () => [A]);
   bridge.answers.set("plugin:window|current_monitor", () => A);
   bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
-  const s = await import("../../../shell/settings");
-  const profile = await import("../active-profile");
-  edition = await import("../config-edition");
-  view = await import("../presentation-view");
-  store = await import("../config-store");
-  s.loadSettings();
-  profile.loadActiveProfile();
-  settings = s.settings;
+  screen = edition.createConfigScreen();
+  ({ view, store } = screen);
+  loadSettings();
+  screen.profile.loadActiveProfile();
   footerTexts = [];
   // Every text the footer's message is given, in order, batched records included.
   footerWatch = new MutationObserver((records) => {
@@ -45,7 +44,7 @@ beforeAll(async () => {
     }
   });
   footerWatch.observe(document.body, { childList: true, subtree: true });
-  const started = edition.startConfigEdition();
+  const started = edition.startConfigEdition(screen);
   await started;
   await Promise.resolve();
 });
@@ -92,7 +91,7 @@ describe("start with one monitor", () => {
   });
 
   it("does not open a second view", async () => {
-    await edition.presentText(edition.sampleText, "Outra");
+    await edition.presentText(screen, edition.sampleText, "Outra");
     expect(document.querySelectorAll("#present")).toHaveLength(1);
   });
 });

@@ -5,14 +5,15 @@ import { installBridge, type FakeBridge } from "../../../framework/test/fake-bri
 import { installDialogPolyfill } from "../../../shell/test/dialog-polyfill";
 import { prepareViewPage } from "./view-fixture";
 import { eventually } from "../../../test-support/eventually";
+import { createConfigScreen, startConfigEdition } from "../config-edition";
+import * as log from "../../../shell/activity-log";
+import * as profile from "../../../shell/profile";
+import { loadSettings, settings } from "../../../shell/settings";
 
 const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 const SAVED_PATH = "C:\\Users\\tecnico\\Configuração Sala.json";
 
 let bridge: FakeBridge;
-let settings: typeof import("../../../shell/settings").settings;
-let log: typeof import("../../../shell/activity-log");
-let profile: typeof import("../../../shell/profile");
 
 const $ = <T extends Element = HTMLElement>(sel: string) => document.querySelector<T>(sel)!;
 const field = (k: string) => $<HTMLInputElement>(`.pconf [data-k="${k}"]`);
@@ -53,15 +54,10 @@ beforeAll(async () => {
   bridge.answers.set("plugin:window|available_monitors", () => [A]);
   bridge.answers.set("plugin:window|current_monitor", () => A);
   bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
-  const s = await import("../../../shell/settings");
-  profile = await import("../../../shell/profile");
-  const active = await import("../active-profile");
-  log = await import("../../../shell/activity-log");
-  const edition = await import("../config-edition");
-  s.loadSettings();
-  active.loadActiveProfile();
-  settings = s.settings;
-  await edition.startConfigEdition();
+  const screen = createConfigScreen();
+  loadSettings();
+  screen.profile.loadActiveProfile();
+  await startConfigEdition(screen);
 });
 
 beforeEach(() => {

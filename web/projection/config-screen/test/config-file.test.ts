@@ -2,6 +2,8 @@
 // and which screen it records.
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { MonitorInfo } from "../../../shell/monitor-rect";
+import { createConfigStore } from "../config-store";
+import { fakeOutput } from "./view-fixture";
 
 const screens = vi.hoisted(() => ({
   projection: null as MonitorInfo | null,
@@ -10,11 +12,6 @@ const screens = vi.hoisted(() => ({
   mainFails: false,
 }));
 
-vi.mock("../config-store", () => ({
-  projectionMonitor: () => screens.projection,
-  projectionOutput: () => (screens.output ? { name: "B" } : null),
-}));
-vi.mock("../presentation-view", () => ({ refreshPresentation: () => {} }));
 vi.mock("../monitors", () => ({
   mainWindowMonitor: async () => {
     if (screens.mainFails) throw "monitor query failed";
@@ -171,6 +168,14 @@ describe("reading a file", () => {
   });
 });
 
+// A store holding the monitor and the output the case names.
+function screenStore() {
+  const store = createConfigStore();
+  store.setProjectionMonitor(screens.projection);
+  store.setOutput(screens.output ? fakeOutput("B") : null);
+  return store;
+}
+
 describe("the screen it records", () => {
   const B: MonitorInfo = { name: "B", position: { x: 1920, y: 0 }, size: { width: 3840, height: 2160 }, scaleFactor: 1.5 };
   const A: MonitorInfo = { name: null, position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 0 };
@@ -181,12 +186,12 @@ describe("the screen it records", () => {
 
   it("is the projection monitor while a projection is shown", async () => {
     Object.assign(screens, { projection: B, output: true, main: A });
-    expect(await file.screenInfo()).toEqual({ nome: "B", largura: 3840, altura: 2160, escala: 1.5, segundoEcra: true });
+    expect(await file.screenInfo(screenStore())).toEqual({ nome: "B", largura: 3840, altura: 2160, escala: 1.5, segundoEcra: true });
   });
 
   it("is the main window's monitor without a projection, an unnamed one with the empty name and scale 1", async () => {
     Object.assign(screens, { projection: B, output: false, main: A });
-    expect(await file.screenInfo()).toEqual({ nome: "", largura: 1920, altura: 1080, escala: 1, segundoEcra: false });
+    expect(await file.screenInfo(screenStore())).toEqual({ nome: "", largura: 1920, altura: 1080, escala: 1, segundoEcra: false });
   });
 
   it.each([
@@ -197,7 +202,7 @@ describe("the screen it records", () => {
     vi.stubGlobal("devicePixelRatio", 1.5);
     vi.spyOn(window.screen, "width", "get").mockReturnValue(1281);
     vi.spyOn(window.screen, "height", "get").mockReturnValue(721);
-    expect(await file.screenInfo()).toEqual({ nome: "este ecrã", largura: 1922, altura: 1082, escala: 1.5, segundoEcra: false });
+    expect(await file.screenInfo(screenStore())).toEqual({ nome: "este ecrã", largura: 1922, altura: 1082, escala: 1.5, segundoEcra: false });
     vi.unstubAllGlobals();
     vi.restoreAllMocks();
   });

@@ -2,10 +2,13 @@
 // stores. One screen for the whole file, outside the host.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { prepareViewPage } from "./view-fixture";
+import { createConfigScreen, startConfigEdition } from "../config-edition";
+import type { ConfigStore } from "../config-store";
+import type { PresentationView } from "../presentation-view";
+import { loadSettings, settings } from "../../../shell/settings";
 
-let view: typeof import("../presentation-view");
-let store: typeof import("../config-store");
-let settings: typeof import("../../../shell/settings").settings;
+let view: PresentationView;
+let store: ConfigStore;
 
 const field = <T extends HTMLElement = HTMLInputElement>(k: string) => document.querySelector<T>(`.pconf [data-k="${k}"]`)!;
 const stored = () => JSON.parse(localStorage.getItem("sulmeta.settings") ?? "null");
@@ -20,15 +23,11 @@ function type(k: string, value: string, event: "input" | "change" = "input"): vo
 
 beforeAll(async () => {
   prepareViewPage();
-  const s = await import("../../../shell/settings");
-  const profile = await import("../active-profile");
-  const edition = await import("../config-edition");
-  view = await import("../presentation-view");
-  store = await import("../config-store");
-  s.loadSettings();
-  profile.loadActiveProfile();
-  settings = s.settings;
-  await edition.startConfigEdition();
+  const screen = createConfigScreen();
+  ({ view, store } = screen);
+  loadSettings();
+  screen.profile.loadActiveProfile();
+  await startConfigEdition(screen);
 });
 
 afterAll(() => (document.activeElement as HTMLElement | null)?.blur());

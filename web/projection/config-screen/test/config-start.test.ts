@@ -2,18 +2,23 @@
 // and with a profile already stored.
 import { describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
-import { prepareViewPage } from "./view-fixture";
+import { logFromNow, prepareViewPage } from "./view-fixture";
 import type { NativeMenuHandle } from "../../../shell/native-menu";
+import type { LogEntry } from "../../../shell/activity-log";
+import { createConfigScreen, startConfigEdition } from "../config-edition";
+import type { ConfigStore } from "../config-store";
+import type { PresentationView } from "../presentation-view";
+import { loadSettings, saveSettings } from "../../../shell/settings";
 
 const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 const B = { name: "B", position: { x: 1920, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 
 interface Started {
   bridge: FakeBridge;
-  edition: typeof import("../config-edition");
-  view: typeof import("../presentation-view");
-  store: typeof import("../config-store");
-  log: typeof import("../../../shell/activity-log");
+  view: PresentationView;
+  store: ConfigStore;
+  /** The log entries written since the start began. */
+  log: { logEntries: () => readonly LogEntry[] };
 }
 
 async function start(
@@ -22,7 +27,6 @@ async function start(
   storedSettings?: unknown,
   menu?: Promise<NativeMenuHandle | null>,
 ): Promise<Started> {
-  vi.resetModules();
   prepareViewPage();
   if (storedSettings) localStorage.setItem("sulmeta.settings", JSON.stringify(storedSettings));
   const bridge = installBridge("main");
@@ -30,18 +34,14 @@ async function start(
   bridge.answers.set("plugin:window|current_monitor", () => here);
   bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
   setup(bridge);
-  const settings = await import("../../../shell/settings");
-  const profile = await import("../active-profile");
-  const edition = await import("../config-edition");
-  const view = await import("../presentation-view");
-  const store = await import("../config-store");
-  const log = await import("../../../shell/activity-log");
-  settings.loadSettings();
-  profile.loadActiveProfile();
+  const log = { logEntries: logFromNow() };
+  const screen = createConfigScreen();
+  loadSettings();
+  screen.profile.loadActiveProfile();
   // The page start's own save, before the edition starts.
-  settings.saveSettings();
-  await edition.startConfigEdition(menu);
-  return { bridge, edition, view, store, log };
+  saveSettings();
+  await startConfigEdition(screen, menu);
+  return { bridge, view: screen.view, store: screen.store, log };
 }
 
 const $ = <T extends Element = HTMLElement>(sel: string) => document.querySelector<T>(sel)!;
@@ -96,17 +96,19 @@ describe("when the projection window cannot be opened", () => {
   });
 });
 
+/** A stored profile Configuração with a value of its own in every field. */
+const mine = {
+  v: 2,
+  area: { l: 4, r: 4, t: 60, b: 5, v: "flex-end", s: 1.1 },
+  look: { bg: "#202020", fg: "#ffff00", shadow: 2 },
+  font: "source",
+  weight: 600,
+  grid: 0.25,
+  outline: { color: "#ff00ff", width: 6, style: "dotted" },
+};
+
 describe("with a stored profile Configuração", () => {
   it("uses it as stored", async () => {
-    const mine = {
-      v: 2,
-      area: { l: 4, r: 4, t: 60, b: 5, v: "flex-end", s: 1.1 },
-      look: { bg: "#202020", fg: "#ffff00", shadow: 2 },
-      font: "source",
-      weight: 600,
-      grid: 0.25,
-      outline: { color: "#ff00ff", width: 6, style: "dotted" },
-    };
     const { store } = await start(A, () => {}, { sv: 6, profile: "Predefinição", profiles: { Configuração: mine } });
     expect(store.screenState()).toMatchObject({ area: mine.area, look: mine.look, grid: 0.25, outline: mine.outline });
     expect(JSON.parse(localStorage.getItem("sulmeta.settings")!).profiles["Configuração"]).toEqual(mine);
@@ -195,5 +197,37 @@ describe("the native menu", () => {
     const { store } = await start(A, () => {}, undefined, Promise.resolve(null));
     expect(store.presenting()).toBe(true);
     expect(store.nativeMenu()).toBeNull();
+  });
+});
+
+describe("a configuration file opened while the launcher shows", () => {
+  // The screen is made at page start, before the launcher: a file without some area and look
+  // fields keeps the stored profile Configuração's values for them when the screen opens.
+  it("takes its missing area and look fields from the stored profile Configuração", async () => {
+    prepareViewPage();
+    localStorage.setItem("sulmeta.settings", JSON.stringify({ sv: 6, profile: "Configuração", profiles: { Configuração: mine } }));
+    const bridge = installBridge("main");
+    bridge.answers.set("plugin:window|available_monitors", () => [A]);
+    bridge.answers.set("plugin:window|current_monitor", () => A);
+    bridge.answers.set("plugin:window|get_all_windows", () => ["main"]);
+    const file = { tipo: "Vadrel Sulmeta: perfil da projeção", perfil: { v: 2, area: { l: 10, r: 10 }, look: { fg: "#00ff00" }, font: "arial", weight: 400 } };
+    const bytes = [...new TextEncoder().encode(JSON.stringify(file))];
+    bridge.answers.set("plugin:dialog|open", () => "/home/t/sala.json");
+    bridge.answers.set("plugin:fs|read_file", () => bytes);
+    bridge.answers.set("plugin:fs|stat", () => ({ isFile: true, isDirectory: false, isSymlink: false, size: bytes.length, mtime: 5 }));
+
+    const screen = createConfigScreen();
+    loadSettings();
+    screen.profile.loadActiveProfile();
+    saveSettings();
+    await screen.files.open();
+    expect($("#msg").textContent).toBe("Configuração aberta: sala.json");
+    await startConfigEdition(screen);
+
+    expect(screen.store.presenting()).toBe(true);
+    expect(screen.store.screenState().area).toEqual({ l: 10, r: 10, t: 60, b: 5, v: "flex-end", s: 1.1 });
+    // The shadow is always given, as a level: a missing one reads as soft.
+    expect(screen.store.screenState().look).toEqual({ bg: "#202020", fg: "#00ff00", shadow: 1 });
+    expect([$<HTMLInputElement>(".pconf [data-k=t]").value, $<HTMLInputElement>(".pconf [data-k=bg]").value]).toEqual(["60.0", "#202020"]);
   });
 });

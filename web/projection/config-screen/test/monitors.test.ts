@@ -1,5 +1,6 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
+import * as m from "../monitors";
 import { centredOn, otherMonitorsOf, sameMonitor } from "../monitors";
 import type { MonitorInfo } from "../../../shell/monitor-rect";
 
@@ -54,12 +55,9 @@ describe("centredOn", () => {
 
 describe("monitor queries through the host", () => {
   let bridge: FakeBridge;
-  let m: typeof import("../monitors");
 
-  beforeEach(async () => {
-    vi.resetModules();
+  beforeEach(() => {
     bridge = installBridge("main");
-    m = await import("../monitors");
   });
 
   const wire = (x: MonitorInfo) => ({ name: x.name, position: x.position, size: x.size, scaleFactor: x.scaleFactor });

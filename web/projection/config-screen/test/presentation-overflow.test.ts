@@ -3,8 +3,10 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { prepareViewPage } from "./view-fixture";
 import { stepsFromText } from "../steps";
-
-type View = typeof import("../presentation-view");
+import { createActiveProfile } from "../active-profile";
+import { createConfigStore } from "../config-store";
+import { createPresentationView, type PresentationView } from "../presentation-view";
+import { loadSettings } from "../../../shell/settings";
 
 const LINE_HEIGHT = 82.7172;
 // Three lines fit the measuring screen's box; "largo" is wider than the screen.
@@ -25,12 +27,12 @@ function fakeRect(this: Element): DOMRect {
   return r(0, 0);
 }
 
-async function openView(withPanel: boolean): Promise<View> {
-  vi.resetModules();
+async function openView(withPanel: boolean): Promise<PresentationView> {
   prepareViewPage();
-  (await import("../../../shell/settings")).loadSettings();
-  (await import("../active-profile")).loadActiveProfile();
-  const view = await import("../presentation-view");
+  loadSettings();
+  const store = createConfigStore();
+  const view = createPresentationView(store);
+  createActiveProfile({ ...view, presenting: store.presenting }).loadActiveProfile();
   vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(fakeRect);
   probes = 0;
   lines = 0;

@@ -1,12 +1,14 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import { fakeOutput, prepareViewPage } from "./view-fixture";
+import { fakeOutput, logFromNow, prepareViewPage } from "./view-fixture";
 import { stepsFromText } from "../steps";
+import { createActiveProfile } from "../active-profile";
+import { createConfigStore, type ConfigStore } from "../config-store";
+import { createPresentationView, type PresentationView } from "../presentation-view";
+import * as settingsModule from "../../../shell/settings";
 
-type View = typeof import("../presentation-view");
-let view: View;
-let store: typeof import("../config-store");
-let log: typeof import("../../../shell/activity-log");
-let settingsModule: typeof import("../../../shell/settings");
+let view: PresentationView;
+let store: ConfigStore;
+let log: { logEntries: () => readonly import("../../../shell/activity-log").LogEntry[] };
 
 const SAMPLE = "Um\n\nDois\ndois\n\nTrês\ntrês\ntrês\n";
 const panel = { sync: vi.fn(), dirty: vi.fn() };
@@ -20,14 +22,13 @@ const actions = { area: vi.fn(), debug: vi.fn(), test: vi.fn() };
 const $ = <T extends Element = HTMLElement>(sel: string) => document.querySelector<T>(sel)!;
 const overlay = () => $("#present");
 
-async function freshModules(): Promise<void> {
-  vi.resetModules();
+// A new page with the store, the view and the active profile that loads the view's screen.
+function freshScreen(): void {
   prepareViewPage();
-  settingsModule = await import("../../../shell/settings");
-  log = await import("../../../shell/activity-log");
-  view = await import("../presentation-view");
-  store = await import("../config-store");
-  const profile = await import("../active-profile");
+  log = { logEntries: logFromNow() };
+  store = createConfigStore();
+  view = createPresentationView(store);
+  const profile = createActiveProfile({ ...view, presenting: store.presenting });
   settingsModule.loadSettings();
   profile.loadActiveProfile();
 }
@@ -52,7 +53,7 @@ function open(output = fakeOutput(), mode?: string) {
 afterEach(() => vi.useRealTimers());
 
 describe("before the view opens", () => {
-  beforeAll(freshModules);
+  beforeAll(freshScreen);
 
   it("changes the screen state without drawing and answers as closed", () => {
     view.updateScreenState({ area: { t: 40 }, test: true });
@@ -83,19 +84,19 @@ describe("before the view opens", () => {
 });
 
 describe("opening", () => {
-  beforeAll(freshModules);
+  beforeAll(freshScreen);
 
   it.each([
     [undefined, "Apresentação iniciada: Configuração · modo RUROV · 3 passos · projeção em B"],
     ["ppt", "Apresentação iniciada: Configuração · modo PowerPoint · 7 passos · projeção em B"],
   ])("logs the start in mode %s", async (mode, message) => {
-    await freshModules();
+    freshScreen();
     open(fakeOutput(), mode);
     expect(log.logEntries().filter((e) => e.c === "pres").map((e) => e.m)).toEqual([message]);
   });
 
   it("logs a view without projection as shown in this window, and its header says so", async () => {
-    await freshModules();
+    freshScreen();
     view.openPresentation({ slides: stepsFromText(SAMPLE), title: "Configuração", profile: "Configuração", output: null });
     expect(log.logEntries().find((e) => e.c === "pres")?.m).toBe(
       "Apresentação iniciada: Configuração · modo RUROV · 3 passos · projeção nesta janela",
@@ -104,7 +105,7 @@ describe("opening", () => {
   });
 
   it("builds the tree: header, live screen with grid and eight handles, rows, panel, footer with the logo copy", async () => {
-    await freshModules();
+    freshScreen();
     open();
     const el = overlay();
     expect(el.tabIndex).toBe(-1);
@@ -134,7 +135,7 @@ describe("opening", () => {
   });
 
   it("draws black once and sends a black payload with no text", async () => {
-    await freshModules();
+    freshScreen();
     const output = open();
     expect(overlay().classList.contains("black")).toBe(true);
     expect($(".ptx").innerHTML).toBe("");
@@ -152,7 +153,7 @@ describe("configuration mode", () => {
   let output: ReturnType<typeof fakeOutput>;
 
   beforeAll(async () => {
-    await freshModules();
+    freshScreen();
     document.documentElement.style.setProperty("--subfont", '"Source Sans 3",Arial,sans-serif');
     document.documentElement.style.setProperty("--subw", " 600 ");
     output = open();

@@ -4,9 +4,11 @@ import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { fakeOutput, prepareViewPage, press } from "./view-fixture";
 import { stepsFromText } from "../steps";
 import { eventually } from "../../../test-support/eventually";
+import { createConfigStore, type ConfigStore } from "../config-store";
+import { createPresentationView, type PresentationView } from "../presentation-view";
 
-let view: typeof import("../presentation-view");
-let store: typeof import("../config-store");
+let view: PresentationView;
+let store: ConfigStore;
 const beforeConfigClose = vi.fn(async () => false);
 const onArea = vi.fn();
 const onGrid = vi.fn();
@@ -22,8 +24,8 @@ describe("keys and buttons on the view", () => {
 
   beforeAll(async () => {
     prepareViewPage();
-    view = await import("../presentation-view");
-    store = await import("../config-store");
+    store = createConfigStore();
+    view = createPresentationView(store);
     output = fakeOutput();
     view.openPresentation({
       slides: stepsFromText("Um\n"),

@@ -1,19 +1,21 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
 import type { MonitorInfo } from "../../../shell/monitor-rect";
 import type { ProjectionPayload } from "../../screen-state";
 import { eventually } from "../../../test-support/eventually";
+import * as pw from "../projection-window";
+import type { LogEntry } from "../../../shell/activity-log";
+import { logFromNow } from "./view-fixture";
 
 const HIDPI: MonitorInfo = { name: "DELL", position: { x: 1920, y: 0 }, size: { width: 3840, height: 2160 }, scaleFactor: 1.5 };
 const B: MonitorInfo = { name: "B", position: { x: 1920, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 
 let bridge: FakeBridge;
-let pw: typeof import("../projection-window");
-let log: typeof import("../../../shell/activity-log");
+let log: { logEntries: () => readonly LogEntry[] };
 let labels: string[];
 
-beforeEach(async () => {
-  vi.resetModules();
+beforeEach(() => {
+  log = { logEntries: logFromNow() };
   bridge = installBridge("main");
   labels = ["main"];
   bridge.answers.set("plugin:window|get_all_windows", () => [...labels]);
@@ -26,8 +28,6 @@ beforeEach(async () => {
     return null;
   });
   bridge.answers.set("portable_data_dir", () => null);
-  pw = await import("../projection-window");
-  log = await import("../../../shell/activity-log");
 });
 
 const commands = () => bridge.calls.map((c) => c.command);

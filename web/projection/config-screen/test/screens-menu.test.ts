@@ -4,8 +4,15 @@ import { describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
 import { FakeMenuHost } from "../../../shell/test/fake-menu-host";
 import type { MonitorInfo } from "../../../shell/monitor-rect";
-import { prepareViewPage } from "./view-fixture";
+import { logFromNow, prepareViewPage } from "./view-fixture";
 import { eventually } from "../../../test-support/eventually";
+import { createConfigScreen, startConfigEdition } from "../config-edition";
+import type { ConfigStore } from "../config-store";
+import type { PresentationView } from "../presentation-view";
+import { monitorSignature, screensMenuItems, type ScreensMenu } from "../screens-menu";
+import { startNativeMenu } from "../../../main-page/menu-start";
+import { loadSettings } from "../../../shell/settings";
+import type { LogEntry } from "../../../shell/activity-log";
 
 const mon = (name: string, x: number, width = 1920, height = 1080): MonitorInfo => ({
   name,
@@ -19,11 +26,11 @@ const B = mon("B", 1920);
 interface Env {
   bridge: FakeBridge;
   menu: FakeMenuHost;
-  sm: typeof import("../screens-menu");
-  view: typeof import("../presentation-view");
-  edition: typeof import("../config-edition");
-  store: typeof import("../config-store");
-  log: typeof import("../../../shell/activity-log");
+  sm: ScreensMenu;
+  view: PresentationView;
+  store: ConfigStore;
+  /** The log entries written since the start began. */
+  log: { logEntries: () => readonly LogEntry[] };
   /** The connected monitors, in the host's order. */
   monitors: MonitorInfo[];
   /** The main window's monitor. */
@@ -37,7 +44,6 @@ const flush = async () => {
 };
 
 async function start(monitors: MonitorInfo[], here: MonitorInfo | null, setup: (env: Env) => void = () => {}): Promise<Env> {
-  vi.resetModules();
   prepareViewPage();
   const bridge = installBridge("main");
   const menu = new FakeMenuHost(bridge);
@@ -65,19 +71,17 @@ async function start(monitors: MonitorInfo[], here: MonitorInfo | null, setup: (
   });
   bridge.answers.set("portable_data_dir", () => null);
   setup(env);
-  const settings = await import("../../../shell/settings");
-  const profile = await import("../active-profile");
-  env.edition = await import("../config-edition");
-  env.view = await import("../presentation-view");
-  env.store = await import("../config-store");
-  env.sm = await import("../screens-menu");
+  env.log = { logEntries: logFromNow() };
+  const screen = createConfigScreen();
+  env.view = screen.view;
+  env.store = screen.store;
+  env.sm = screen.screens;
   env.poll = env.sm.createHotPlugPoll();
-  env.log = await import("../../../shell/activity-log");
-  settings.loadSettings();
-  profile.loadActiveProfile();
-  const built = (await import("../../../main-page/menu-start")).startNativeMenu();
+  loadSettings();
+  screen.profile.loadActiveProfile();
+  const built = startNativeMenu(screen);
   await eventually(() => expect(menu.appMenu).not.toBeNull());
-  await env.edition.startConfigEdition(built);
+  await startConfigEdition(screen, built);
   await flush();
   return env;
 }
@@ -91,7 +95,7 @@ const outputName = (env: Env) => env.store.projectionOutput()?.name ?? null;
 
 describe("screensMenuItems", () => {
   const noop = () => {};
-  const texts = (items: ReturnType<typeof import("../screens-menu").screensMenuItems>) =>
+  const texts = (items: ReturnType<typeof screensMenuItems>) =>
     items.map((i) => ("text" in i ? `${i.text}${i.checked ? " (x)" : ""}${i.enabled === false ? " (off)" : ""}` : "-"));
 
   it.each([
@@ -107,12 +111,10 @@ describe("screensMenuItems", () => {
     ],
     ["a monitor without a name", [A, mon("", 1920, 1280, 1024)], A, null, ["A (1920×1080) · controlador (off)", "Ecrã (1280×1024)", "-", "Esta janela (sem 2.º ecrã) (x)"]],
   ])("%s", async (_name, all, here, out, expected) => {
-    const { screensMenuItems } = await import("../screens-menu");
     expect(texts(screensMenuItems(all, here, out ? { mon: out } : null, noop))).toEqual(expected);
   });
 
   it("gives each entry the action of projecting on its monitor, and the last one on this window", async () => {
-    const { screensMenuItems } = await import("../screens-menu");
     const projectOn = vi.fn();
     const items = screensMenuItems([A, B], A, null, projectOn);
     for (const i of items) if ("action" in i) i.action();
@@ -123,7 +125,6 @@ describe("screensMenuItems", () => {
     [[A, B], A, "A@0,0|B@1920,0·A"],
     [[A, mon("", 1920)], null, "A@0,0|@1920,0·"],
   ])("monitorSignature of %j", async (all, here, expected) => {
-    const { monitorSignature } = await import("../screens-menu");
     expect(monitorSignature(all, here)).toBe(expected);
   });
 });

@@ -1,6 +1,8 @@
 // What the presentation view needs from a page that jsdom does not give: a size watcher,
 // a font set, the status bar's logo, and loaded settings.
 import { vi } from "vitest";
+import { logEntries, type LogEntry } from "../../../shell/activity-log";
+import { routeFlashToPresentation } from "../../../shell/flash";
 import type { ProjectionOutput } from "../projection-window";
 import type { ProjectionPayload } from "../../screen-state";
 
@@ -17,6 +19,14 @@ export function prepareViewPage(): void {
   Object.defineProperty(document, "fonts", { value: fonts, configurable: true });
   document.body.innerHTML = '<footer id="status"><svg id="sLogo" viewBox="0 0 17 16"></svg><span id="msg"></span></footer>';
   localStorage.clear();
+  // An earlier test's view, gone with the old page, no longer takes the flash messages.
+  routeFlashToPresentation(null);
+}
+
+/** The log entries written from now on (the log of the test file's page keeps the earlier ones). */
+export function logFromNow(): () => readonly LogEntry[] {
+  const mark = logEntries().length;
+  return () => logEntries().slice(mark);
 }
 
 /** A projection output that records what it is sent. */
