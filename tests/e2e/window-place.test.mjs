@@ -91,24 +91,17 @@ async function clientGeometry(x, windowId) {
   return { x: left, y: top, width, height };
 }
 
-// Put into the page before its own scripts: the restore's first position request goes right
-// after a show request, as when the host's delayed show lands while the restore is under way
-// on a busy machine, before the window manager has framed the window.
-const SHOW_JUST_BEFORE_RESTORE = `(() => {
+/**
+ * A script put into the page before its own scripts: the page's call bridge, with its invoke
+ * replaced by the one `wrap` returns; `wrap` is the source of a function of the bridge.
+ */
+const withPageInvoke = (wrap) => `(() => {
   const define = Object.defineProperty;
   Object.defineProperty = function (target, key, descriptor) {
     if (target === window && key === "__FW_IPC__") {
       Object.defineProperty = define;
       const ipc = descriptor.value;
-      let shown = false;
-      const invoke = (command, args) => {
-        if (!shown && command === "plugin:window|set_position" && args && args.label === "main") {
-          shown = true;
-          window.__shownBeforeRestore = true;
-          void ipc.invoke("plugin:window|show", { label: "main" });
-        }
-        return ipc.invoke(command, args);
-      };
+      const invoke = (${wrap})(ipc);
       descriptor = { ...descriptor, value: Object.freeze({ ...ipc, invoke }) };
       window.__restoreHooked = true;
     }
@@ -116,10 +109,100 @@ const SHOW_JUST_BEFORE_RESTORE = `(() => {
   };
 })();`;
 
+// The restore's first position request goes right after a show request, as when the host's
+// delayed show lands while the restore is under way on a busy machine, before the window
+// manager has framed the window.
+const SHOW_JUST_BEFORE_RESTORE = withPageInvoke(`(ipc) => {
+  let shown = false;
+  return (command, args) => {
+    if (!shown && command === "plugin:window|set_position" && args && args.label === "main") {
+      shown = true;
+      window.__shownBeforeRestore = true;
+      void ipc.invoke("plugin:window|show", { label: "main" });
+    }
+    return ipc.invoke(command, args);
+  };
+}`);
+
+// The page's restore held until the window is shown: the order of a slow start, where the
+// host's own delayed show comes before the page has placed the window.
+const RESTORE_AFTER_HOST_SHOW = withPageInvoke(`(ipc) => {
+  let held;
+  const shown = async () => {
+    while (!(await ipc.invoke("plugin:window|is_visible", { label: "main" })))
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    window.__heldTillShown = true;
+  };
+  return (command, args) => {
+    if (command !== "plugin:window|available_monitors") return ipc.invoke(command, args);
+    held ??= shown();
+    return held.then(() => ipc.invoke(command, args));
+  };
+}`);
+
 /** The place of the window manager's frame around a client window. */
 async function framePlace(x, windowId) {
   const { x: left, y: top } = await x.geometry(await x.frameOf(windowId));
   return { x: left, y: top };
+}
+
+/**
+ * Starts the program on the run's home with `hook` run before the page's own code: the page
+ * is loaded again with it before the window has been shown.
+ */
+async function startWithPageHook(run, hook) {
+  run.program = await launchProgram({ display: run.display.display, env: homeEnvironment(run.home) });
+  const target = await run.program.waitForPage("/index.html", { timeout: 20_000, interval: 10 });
+  const early = await CdpSession.connect(target.webSocketDebuggerUrl);
+  try {
+    await early.send("Page.enable");
+    await early.send("Page.addScriptToEvaluateOnNewDocument", { source: hook });
+    await early.send("Page.reload", { ignoreCache: true });
+    // A reload sent while the first load had not yet committed may be lost: the page is
+    // loaded again until its document carries the change.
+    await waitFor("a page start with the hook", async () => {
+      const state = await early.evaluate(
+        `({ hooked: window.__restoreHooked === true, loaded: document.readyState === "complete" })`,
+        { timeout: 2_000 });
+      if (state.loaded && !state.hooked) await early.send("Page.reload", { ignoreCache: true });
+      return state.hooked;
+    }, { timeout: 20_000, interval: 100 });
+  } finally {
+    early.close();
+  }
+}
+
+/**
+ * Stores `left`, closes the program and starts it again with `hook` in its page; waits for
+ * the page's `sign` that the hook did its part, and for the menu bar. Returns the window.
+ */
+async function reopenWithPageHook(run, left, hook, { what, sign }) {
+  const store = `localStorage.setItem("sulmeta.window", ${JSON.stringify(JSON.stringify(left))});`;
+  await run.page.evaluate(`${store} true`);
+  run.closeFromPage();
+  await run.endsCleanly();
+  // Stored again before the page's own code reads it: the page, just started, may still have
+  // stored its own place after the line above, before it closed.
+  await startWithPageHook(run, `${store}\n${hook}`);
+  const windowId = await waitForVisibleWindow(run.display.x, { pid: run.program.pid, timeout: 20_000 });
+  run.page = await run.program.connect("/index.html");
+  await waitFor(what, () => run.page.evaluate(sign), { timeout: 10_000 });
+  run.bar = await waitForMenuBar(run.display.x, windowId, run.page);
+  return windowId;
+}
+
+/** Waits for the window's frame at the corner of `left`; its client area is then left's size. */
+async function frameAndSizeAre(run, windowId, left) {
+  const { x } = run.display;
+  await waitFor("the frame at the stored corner", async () =>
+    JSON.stringify(await framePlace(x, windowId)) === JSON.stringify({ x: left.x, y: left.y }), {
+    timeout: 10_000,
+  }).catch(async (error) => {
+    error.message += `: frame at ${JSON.stringify(await framePlace(x, windowId))}`;
+    throw error;
+  });
+  const { width, height } = await clientGeometry(x, windowId);
+  assert.deepEqual({ width, height }, { width: left.w, height: left.h + run.bar });
 }
 
 /**
@@ -304,51 +387,34 @@ describe("main window place", { timeout: 180_000 }, () => {
   it("reopens with its frame where it was left when it is shown just before the restore places it", async () => {
     // A place on monitor B, left by the previous run.
     const left = { x: 2_100, y: 150, w: 1_200, h: 700, max: false };
-    const { x } = run.display;
     if (!run.program) await run.start();
-    await run.page.evaluate(`localStorage.setItem("sulmeta.window", ${JSON.stringify(JSON.stringify(left))}); true`);
-    run.closeFromPage();
-    await run.endsCleanly();
-
-    run.program = await launchProgram({ display: run.display.display, env: homeEnvironment(run.home) });
     // The window is created hidden with its page; the page starts again with the show put
     // just before its restore, while the window has still not been shown.
-    const target = await run.program.waitForPage("/index.html", { timeout: 20_000, interval: 10 });
-    const early = await CdpSession.connect(target.webSocketDebuggerUrl);
-    try {
-      await early.send("Page.enable");
-      await early.send("Page.addScriptToEvaluateOnNewDocument", { source: SHOW_JUST_BEFORE_RESTORE });
-      await early.send("Page.reload", { ignoreCache: true });
-      // A reload sent while the first load had not yet committed may be lost: the page is
-      // loaded again until its document carries the change.
-      await waitFor("a page start with the show just before the restore", async () => {
-        const state = await early.evaluate(
-          `({ hooked: window.__restoreHooked === true, loaded: document.readyState === "complete" })`,
-          { timeout: 2_000 });
-        if (state.loaded && !state.hooked) await early.send("Page.reload", { ignoreCache: true });
-        return state.hooked;
-      }, { timeout: 20_000, interval: 100 });
-    } finally {
-      early.close();
-    }
-    const windowId = await waitForVisibleWindow(x, { pid: run.program.pid, timeout: 20_000 });
-    run.page = await run.program.connect("/index.html");
-    await waitFor("the restore to have placed the window right after showing it", () =>
-      run.page.evaluate("window.__shownBeforeRestore === true"), { timeout: 10_000 });
-    run.bar = await waitForMenuBar(x, windowId, run.page);
-
+    const windowId = await reopenWithPageHook(run, left, SHOW_JUST_BEFORE_RESTORE, {
+      what: "the restore to have placed the window right after showing it",
+      sign: "window.__shownBeforeRestore === true",
+    });
     // The frame's corner is the stored corner, and the place the page stores again is the
     // one it restored.
-    await waitFor("the frame at the stored corner", async () =>
-      JSON.stringify(await framePlace(x, windowId)) === JSON.stringify({ x: left.x, y: left.y }), {
-      timeout: 10_000,
-    }).catch(async (error) => {
-      error.message += `: frame at ${JSON.stringify(await framePlace(x, windowId))}`;
-      throw error;
-    });
-    const { width, height } = await clientGeometry(x, windowId);
-    assert.deepEqual({ width, height }, { width: left.w, height: left.h + run.bar });
+    await frameAndSizeAre(run, windowId, left);
     assert.deepEqual(await settledPlace(run.page, "the restored place to be what is stored"), left);
+  });
+
+  it("reopens where it was left when the host has shown it before the page restores it", async () => {
+    const { x } = run.display;
+    if (!run.program) await run.start();
+    for (const left of [
+      { x: 2_100, y: 150, w: 1_200, h: 700, max: false },
+      { x: 2_050, y: 180, w: 1_100, h: 650, max: true },
+    ]) {
+      const windowId = await reopenWithPageHook(run, left, RESTORE_AFTER_HOST_SHOW, {
+        what: "the restore to go on once the host has shown the window",
+        sign: "window.__heldTillShown === true",
+      });
+      if (left.max) await waitFor("main maximized", () => isMaximizedOnScreen(x, windowId), { timeout: 10_000 });
+      else await frameAndSizeAre(run, windowId, left);
+      assert.deepEqual(await storedPlace(run.page), left);
+    }
   });
 
   it("puts a shown window's frame at a requested position, whatever was asked just before", async () => {

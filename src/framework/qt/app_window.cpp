@@ -185,8 +185,11 @@ void AppWindow::setInnerSize(QSize size) {
     resize(size.width(), size.height() + chromeHeight());
     if (isVisible() && this->size() != from) m_sizeAsked = std::pair(this->size(), from);
     // A resize sends the client area's corner as the toolkit knows it; before the frame has
-    // reached an asked place that corner is not where the frame's corner will be.
-    if (m_frameAsked && isVisible() && windowHandle()) windowHandle()->setFramePosition(*m_frameAsked);
+    // reached an asked place that corner is not where the frame's corner will be. Until the
+    // manager has answered the frame request, the toolkit even takes the asked frame corner
+    // for the client's, and sends that.
+    if (m_frameAsked && isVisible() && windowHandle() && !askManagerForFrame(*m_frameAsked, this->size()))
+        windowHandle()->setFramePosition(*m_frameAsked);
 }
 
 QPoint AppWindow::innerPosition() const { return geometry().topLeft() + QPoint(0, chromeHeight()); }
@@ -216,9 +219,31 @@ void AppWindow::moveFrameTo(QPoint at) {
 void AppWindow::sendFramePlace(QPoint at) {
     // A position request carries the size the toolkit knows, and the manager's answer to
     // the show reports the size from before a resize it has not carried out yet: the size
-    // asked goes first, so the request does not take it back.
+    // asked goes with it, so the request does not take it back.
+    if (askManagerForFrame(at, m_sizeAsked ? m_sizeAsked->first : size())) return;
     if (m_sizeAsked) windowHandle()->resize(m_sizeAsked->first);
     windowHandle()->setFramePosition(at);
+}
+
+bool AppWindow::askManagerForFrame(QPoint at, QSize size) {
+    // The toolkit names the point of a position request the frame's corner or the client's by
+    // the gravity it puts in the size hints just before, and flips that gravity between a
+    // frame request and a resize: openbox, which reads the hints when it gets to them, then
+    // takes the point for the client's corner, and keeps dropping a frame request for the
+    // point the client is then at (as a client that mistakes its own corner for its frame's).
+    // A framed window is asked in one request that names the point by the gravity the hints
+    // carry; a window not framed yet is left to the toolkit, whose request the manager reads
+    // when it frames it.
+    if ((windowFlags() & Qt::FramelessWindowHint) || !windowHandle() || windowHandle()->frameMargins().isNull())
+        return false;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return false;
+    const double s = scale();
+    const QMargins m = windowHandle()->frameMargins();
+    const QMargins margins(qRound(m.left() * s), qRound(m.top() * s), qRound(m.right() * s), qRound(m.bottom() * s));
+    return x11::requestFramePlace(*windowHandle(),
+                                  QRect(qRound(at.x() * s), qRound(at.y() * s), qRound(size.width() * s),
+                                        qRound(size.height() * s)),
+                                  margins);
 }
 
 void AppWindow::placeFrameWhenKnown() {

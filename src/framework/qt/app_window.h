@@ -87,6 +87,7 @@ private:
     bool frameKnown() const;
     void placeFrameWhenKnown();
     void sendFramePlace(QPoint at);
+    bool askManagerForFrame(QPoint at, QSize size);
     QScreen* askedScreen() const;
 
     QtBackend& m_backend;

@@ -115,6 +115,71 @@ void placeUnmanaged(QWindow& window, const QRect& geometry) {
     xcb_flush(c);
 }
 
+namespace {
+
+bool managerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t wanted) {
+    const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
+    if (supported == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE) return false;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    if (!reply) return false;
+    bool found = false;
+    if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int n = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+        found = std::find(atoms, atoms + n, wanted) != atoms + n;
+    }
+    std::free(reply);
+    return found;
+}
+
+// The window gravity in the window's size hints; north-west when they name none.
+std::uint32_t hintedGravity(xcb_connection_t* c, xcb_window_t id) {
+    constexpr std::uint32_t kWinGravityFlag = 1U << 9;  // PWinGravity
+    constexpr int kWinGravityField = 17;               // of the 18 fields of WM_SIZE_HINTS
+    std::uint32_t gravity = XCB_GRAVITY_NORTH_WEST;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18), nullptr);
+    if (!reply) return gravity;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 18 * 4) {
+        const auto* hints = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        if (hints[0] & kWinGravityFlag) gravity = hints[kWinGravityField];
+    }
+    std::free(reply);
+    return gravity;
+}
+
+}  // namespace
+
+bool requestFramePlace(QWindow& window, const QRect& frame, const QMargins& margins) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return false;
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t moveResize = atom(c, "_NET_MOVERESIZE_WINDOW");
+    if (!managerSupports(c, root, moveResize)) return false;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const std::uint32_t gravity = hintedGravity(c, id);
+    if (gravity != XCB_GRAVITY_NORTH_WEST && gravity != XCB_GRAVITY_STATIC) return false;
+    const QPoint at = gravity == XCB_GRAVITY_STATIC ? frame.topLeft() + QPoint(margins.left(), margins.top())
+                                                    : frame.topLeft();
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = id;
+    ev.type = moveResize;
+    // That gravity, with x, y, width and height given, from an application.
+    ev.data.data32[0] = gravity | 1U << 8 | 1U << 9 | 1U << 10 | 1U << 11 | 1U << 12;
+    ev.data.data32[1] = static_cast<std::uint32_t>(at.x());
+    ev.data.data32[2] = static_cast<std::uint32_t>(at.y());
+    ev.data.data32[3] = static_cast<std::uint32_t>(frame.width());
+    ev.data.data32[4] = static_cast<std::uint32_t>(frame.height());
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    return true;
+}
+
 std::optional<QRect> serverGeometry(QWindow& window) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11) return std::nullopt;

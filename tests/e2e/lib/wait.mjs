@@ -7,10 +7,11 @@ export function sleep(ms) {
 
 /**
  * Calls `probe` until it returns a truthy value, which is returned. Errors thrown by the
- * probe count as "not yet"; the last one is quoted when the limit runs out.
+ * probe count as "not yet"; the last one is quoted when the limit runs out. The limit is
+ * kept on the monotonic clock: the machine's wall clock may be stepped meanwhile.
  */
 export async function waitFor(what, probe, { timeout = 10_000, interval = 50 } = {}) {
-  const deadline = Date.now() + timeout;
+  const deadline = performance.now() + timeout;
   let lastError;
   for (;;) {
     try {
@@ -19,7 +20,7 @@ export async function waitFor(what, probe, { timeout = 10_000, interval = 50 } =
     } catch (error) {
       lastError = error;
     }
-    if (Date.now() >= deadline) {
+    if (performance.now() >= deadline) {
       const why = lastError ? ` (last error: ${lastError.message})` : "";
       throw new Error(`timed out after ${timeout} ms waiting for ${what}${why}`);
     }

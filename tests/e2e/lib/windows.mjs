@@ -105,7 +105,7 @@ export async function closeThroughWindowManager(x, windowId, { page, program, ti
   await page.evaluate(`window.__e2eF4Presses = 0;
     window.addEventListener("keydown", (e) => { if (e.key === "F4" && !e.repeat) window.__e2eF4Presses++; }, true);
     true`);
-  const deadline = Date.now() + timeout;
+  const deadline = performance.now() + timeout;
   for (let pressed = 1; ; pressed++) {
     await focusAndHold(x, windowId);
     await x.key("alt+F4");
@@ -119,7 +119,7 @@ export async function closeThroughWindowManager(x, windowId, { page, program, ti
         return "taken";
       }
       return seen >= pressed ? "reached the page" : false;
-    }, { timeout: Math.max(1_000, deadline - Date.now()) });
+    }, { timeout: Math.max(1_000, deadline - performance.now()) });
     if (outcome === "taken") return;
   }
 }
