@@ -40,18 +40,6 @@ bool readCardinal(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
 // X server times wrap around: a is later than b when it is less than half the range ahead.
 bool later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
 
-bool wmSupports(xcb_connection_t* c, xcb_atom_t wanted) {
-    const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
-    auto cookie = xcb_get_property(c, 0, rootOf(c), supported, XCB_ATOM_ATOM, 0, 4096);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    if (!reply) return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    const int count = xcb_get_property_value_length(reply) / 4;
-    const bool found = reply->format == 32 && std::find(atoms, atoms + count, wanted) != atoms + count;
-    std::free(reply);
-    return found;
-}
-
 }  // namespace
 
 bool activateAsOf(QWindow& window, std::uint32_t time) {

@@ -117,22 +117,6 @@ void placeUnmanaged(QWindow& window, const QRect& geometry) {
 
 namespace {
 
-bool managerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t wanted) {
-    const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
-    if (supported == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE) return false;
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
-    if (!reply) return false;
-    bool found = false;
-    if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        const int n = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
-        found = std::find(atoms, atoms + n, wanted) != atoms + n;
-    }
-    std::free(reply);
-    return found;
-}
-
 // The window gravity in the window's size hints; north-west when they name none.
 std::uint32_t hintedGravity(xcb_connection_t* c, xcb_window_t id) {
     constexpr std::uint32_t kWinGravityFlag = 1U << 9;  // PWinGravity
@@ -157,7 +141,7 @@ bool requestFramePlace(QWindow& window, const QRect& frame, const QMargins& marg
     xcb_connection_t* c = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_atom_t moveResize = atom(c, "_NET_MOVERESIZE_WINDOW");
-    if (!managerSupports(c, root, moveResize)) return false;
+    if (!wmSupports(c, moveResize)) return false;
     const auto id = static_cast<xcb_window_t>(window.winId());
     const std::uint32_t gravity = hintedGravity(c, id);
     if (gravity != XCB_GRAVITY_NORTH_WEST && gravity != XCB_GRAVITY_STATIC) return false;
