@@ -16,6 +16,7 @@ import {
   invokeOk,
   launchProgram,
   MONITORS,
+  placeOnDisk,
   settledPlace,
   startDisplay,
   storedPlace,
@@ -284,12 +285,18 @@ async function reopensMaximizedAndComesBack(run, leftAt) {
 
   run.closeFromPage();
   await run.endsCleanly();
+  // For a red run's message: a place lost at quit, or one lost at start.
+  const onDisk = await placeOnDisk(run.home, { ...normal, max: true });
 
   windowId = await run.start();
+  const found = await storedPlace(run.page);
   // The projection opens on the other monitor meanwhile; mutter, busy putting it there, drops
   // a click on the main window's title bar.
   await projectionOverAMonitor(run);
-  await waitFor("main to reopen maximized", () => isMaximizedOnScreen(x, windowId), { timeout: 5_000 });
+  await waitFor("main to reopen maximized", () => isMaximizedOnScreen(x, windowId), { timeout: 5_000 }).catch((error) => {
+    error.message += ` (on disk after quit: ${onDisk}, stored at start: ${JSON.stringify(found)})`;
+    throw error;
+  });
   await waitFor("the host to report main maximized", async () => (await hostPlace(run.page)).max === true, {
     timeout: 5_000,
   });
@@ -418,10 +425,14 @@ describe("main window place", { timeout: 180_000 }, () => {
   });
 
   it("puts a shown window's frame at a requested position, whatever was asked just before", async () => {
-    // A second window with a frame; "+" joins requests sent at once, without awaiting.
+    if (!run.program) await run.start();
+    // A second window with a frame; "+" joins requests sent at once, without awaiting. All
+    // three at once again at other points: openbox now and then takes the point of the
+    // first requests for the client's corner, and the host's request that mends it must
+    // not look to openbox like no move.
     const cases = [
       { steps: ["show+position"], at: { x: 300, y: 200 } },
-      { steps: ["show+position+size"], at: { x: 2_200, y: 120 } },
+      ...[120, 140, 160, 180, 200].map((y, n) => ({ steps: ["show+position+size"], at: { x: 2_200 - n * 30, y } })),
       { steps: ["show", "position", "size"], at: { x: 400, y: 260 } },
       { steps: ["position", "show", "size"], at: { x: 2_050, y: 300 } },
       { steps: ["show+size", "position"], at: { x: 2_100, y: 240 } },

@@ -232,18 +232,20 @@ bool AppWindow::askManagerForFrame(QPoint at, QSize size) {
     // takes the point for the client's corner, and keeps dropping a frame request for the
     // point the client is then at (as a client that mistakes its own corner for its frame's).
     // A framed window is asked in one request that names the point by the gravity the hints
-    // carry; a window not framed yet is left to the toolkit, whose request the manager reads
-    // when it frames it.
+    // carry, or by the other where openbox would take that for no move (`frameRequest`); a
+    // window not framed yet is left to the toolkit, whose request the manager reads when it
+    // frames it.
     if ((windowFlags() & Qt::FramelessWindowHint) || !windowHandle() || windowHandle()->frameMargins().isNull())
         return false;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return false;
     const double s = scale();
     const QMargins m = windowHandle()->frameMargins();
     const QMargins margins(qRound(m.left() * s), qRound(m.top() * s), qRound(m.right() * s), qRound(m.bottom() * s));
+    const QPoint frameNow = frameGeometry().topLeft();
     return x11::requestFramePlace(*windowHandle(),
                                   QRect(qRound(at.x() * s), qRound(at.y() * s), qRound(size.width() * s),
                                         qRound(size.height() * s)),
-                                  margins);
+                                  margins, QPoint(qRound(frameNow.x() * s), qRound(frameNow.y() * s)));
 }
 
 void AppWindow::placeFrameWhenKnown() {

@@ -1,5 +1,6 @@
 #include "x11_window_state.h"
 
+#include "frame_request.h"
 #include "x11_atom.h"
 
 #include <QGuiApplication>
@@ -135,7 +136,7 @@ std::uint32_t hintedGravity(xcb_connection_t* c, xcb_window_t id) {
 
 }  // namespace
 
-bool requestFramePlace(QWindow& window, const QRect& frame, const QMargins& margins) {
+bool requestFramePlace(QWindow& window, const QRect& frame, const QMargins& margins, QPoint frameNow) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11) return false;
     xcb_connection_t* c = x11->connection();
@@ -143,10 +144,14 @@ bool requestFramePlace(QWindow& window, const QRect& frame, const QMargins& marg
     const xcb_atom_t moveResize = atom(c, "_NET_MOVERESIZE_WINDOW");
     if (!wmSupports(c, moveResize)) return false;
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const std::uint32_t gravity = hintedGravity(c, id);
-    if (gravity != XCB_GRAVITY_NORTH_WEST && gravity != XCB_GRAVITY_STATIC) return false;
-    const QPoint at = gravity == XCB_GRAVITY_STATIC ? frame.topLeft() + QPoint(margins.left(), margins.top())
-                                                    : frame.topLeft();
+    const std::uint32_t hinted = hintedGravity(c, id);
+    if (hinted != XCB_GRAVITY_NORTH_WEST && hinted != XCB_GRAVITY_STATIC) return false;
+    const FrameRequest request =
+        frameRequest(hinted == XCB_GRAVITY_STATIC ? FrameGravity::Static : FrameGravity::NorthWest, frame.topLeft(),
+                     margins, frameNow);
+    const std::uint32_t gravity =
+        request.gravity == FrameGravity::Static ? XCB_GRAVITY_STATIC : XCB_GRAVITY_NORTH_WEST;
+    const QPoint at = request.point;
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;

@@ -33,11 +33,10 @@ void placeUnmanaged(QWindow& window, const QRect& geometry);
 
 // Asks the window manager to put the window's frame with its top-left corner at `frame`'s
 // corner and to give the client area `frame`'s size, in the X server's pixels, `margins`
-// being the frame's extents. The point is named by the gravity the window's size hints
-// carry now (the frame's corner, or the client's for static gravity): a manager that keeps
-// the place by that gravity (openbox) keeps it when it next reads the hints. False, with
+// being the frame's extents and `frameNow` the frame's corner now. The point is named as
+// `frameRequest` chooses from the gravity the window's size hints carry now. False, with
 // nothing sent, outside X11 or when the manager does not take such requests.
-bool requestFramePlace(QWindow& window, const QRect& frame, const QMargins& margins);
+bool requestFramePlace(QWindow& window, const QRect& frame, const QMargins& margins, QPoint frameNow);
 
 // Where the window's client area is on the screen now, in the X server's pixels, asked of
 // the server: the toolkit's own geometry keeps what it last asked for when the manager
