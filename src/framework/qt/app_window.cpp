@@ -202,7 +202,9 @@ bool AppWindow::frameKnown() const {
 void AppWindow::moveFrameTo(QPoint at) {
     // Kept until the frame is seen there: a resize soon after the show must not move it.
     m_frameAsked = at;
-    m_frameAskedAgain = false;
+    m_frameResentFrom.reset();
+    m_frameResends = 0;
+    m_frameResendUnanswered = false;
     m_placeAsked = at;
     if (!isVisible() || !windowHandle()) {
         // Not shown: the toolkit keeps the point as the frame's corner and the window
@@ -248,18 +250,32 @@ bool AppWindow::askManagerForFrame(QPoint at, QSize size) {
                                   margins, QPoint(qRound(frameNow.x() * s), qRound(frameNow.y() * s)));
 }
 
-void AppWindow::placeFrameWhenKnown() {
-    if (!m_frameAsked || m_frameAskedAgain || !isVisible() || !windowHandle() || !frameKnown()) return;
+void AppWindow::placeFrameWhenKnown(bool answer) {
+    // A manager that keeps the window elsewhere is asked a few times at most.
+    constexpr int kMostResends = 3;
+    // Only the first move after a request sent again can be its answer; a later one may be
+    // the user's.
+    const bool answered = answer && m_frameResendUnanswered;
+    if (answer) m_frameResendUnanswered = false;
+    if (m_frameResends > 0 && !answered) return;
+    if (!m_frameAsked || m_frameResends >= kMostResends || !isVisible() || !windowHandle() || !frameKnown()) return;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
     // A maximize asked with the show is not over while the manager reports the window
     // normal as it frames it (xfwm4 does): a move request it takes after the maximize is a
     // client moving its maximized window, and it un-maximizes the window for it.
     if (m_maximizePending || m_maximizeWhenShown) return;
-    if (frameGeometry().topLeft() == *m_frameAsked) return;
+    const QPoint frameNow = frameGeometry().topLeft();
+    if (frameNow == *m_frameAsked) return;
     // The toolkit sends a frame position as the client area's corner while it does not
     // know the frame (the manager sets its extents a moment after the show): sent again
-    // now that it does, once, so a manager that keeps the window elsewhere is not fought.
-    m_frameAskedAgain = true;
+    // now that it does. The toolkit's geometry may still lag the manager then, and the
+    // request is chosen by the corner it reports (`frameRequest`): where the answer shows
+    // the frame at another wrong place, it is sent again; shown where it was, the manager
+    // keeps it there and is not fought.
+    if (m_frameResentFrom == frameNow) return;
+    m_frameResentFrom = frameNow;
+    ++m_frameResends;
+    m_frameResendUnanswered = true;
     sendFramePlace(*m_frameAsked);
 }
 
@@ -305,6 +321,11 @@ void AppWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange) return;
     if (isMaximized()) m_maximizePending.reset();
+    // Maximized or full screen, the window manager keeps the normal place itself and gives
+    // it back when the window leaves that state. The asked place sent again then, measured
+    // with the extents of the state it leaves (openbox's maximized frame has no borders),
+    // would move the window off it.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) m_frameAsked.reset();
     growRestoredWindow();
     m_fullscreen.windowChanged();
 }
@@ -398,7 +419,7 @@ void AppWindow::moveEvent(QMoveEvent* event) {
     const double s = scale();
     const QPoint p = frameGeometry().topLeft();
     if (m_frameAsked && p == *m_frameAsked && frameKnown()) m_frameAsked.reset();
-    placeFrameWhenKnown();
+    placeFrameWhenKnown(true);
     m_fullscreen.windowChanged();
     deliver("fw://moved", Json{{"x", qRound(p.x() * s)}, {"y", qRound(p.y() * s)}});
 }

@@ -85,7 +85,8 @@ private:
     void applyMinimumSize();
     void growRestoredWindow();
     bool frameKnown() const;
-    void placeFrameWhenKnown();
+    // Sends the asked frame place again once the frame is known; `answer` on a move event.
+    void placeFrameWhenKnown(bool answer = false);
     void sendFramePlace(QPoint at);
     bool askManagerForFrame(QPoint at, QSize size);
     QScreen* askedScreen() const;
@@ -109,13 +110,18 @@ private:
     std::optional<QSize> m_maximizedFrom;
     // The size a maximize was asked of the shown window at, until the manager has answered.
     std::optional<QSize> m_maximizePending;
-    // Where the window was asked to put its frame, until the frame is seen there.
+    // Where the window was asked to put its frame, until the frame is seen there or the
+    // window is maximized or full screen.
     std::optional<QPoint> m_frameAsked;
     // The size last asked of a shown window and the one it had then, until the manager has
     // given it or another size: a position request sends the size the toolkit knows with it.
     std::optional<std::pair<QSize, QSize>> m_sizeAsked;
-    // The asked place was sent again once the frame was known.
-    bool m_frameAskedAgain = false;
+    // Where the frame was when the asked place was last sent again once the frame was
+    // known, and how many times it was.
+    std::optional<QPoint> m_frameResentFrom;
+    int m_frameResends = 0;
+    // The last of those has had no move event since.
+    bool m_frameResendUnanswered = false;
     // Where the frame was last asked to go, kept after it got there: the monitor a full
     // screen request means, wherever the window manager has put the window meanwhile.
     std::optional<QPoint> m_placeAsked;
