@@ -21,6 +21,7 @@ import {
   screensLines,
   settledPlace,
   startDisplay,
+  storageReport,
   storedPlace,
   visibleWindows,
   waitFor,
@@ -226,14 +227,15 @@ for (const windowManager of WINDOW_MANAGERS) {
       const onDisk = await placeOnDisk(run.home, place);
       await run.start();
       const found = await storedPlace(run.page);
-      await run.projectionCovers(MONITORS.A, MONITORS.B).catch((error) => {
-        error.message += ` (on disk after quit: ${onDisk}, stored at start: ${JSON.stringify(found)}, left: ${JSON.stringify(place)})`;
+      await run.projectionCovers(MONITORS.A, MONITORS.B).catch(async (error) => {
+        error.message += ` (on disk after quit: ${onDisk}, stored at start: ${JSON.stringify(found)}, left: ${JSON.stringify(place)};` +
+          ` ${await storageReport(run.page, run.home)})`;
         throw error;
       });
       await waitFor("the window where it was left", async () =>
         JSON.stringify(await run.mainRect()) === JSON.stringify(leftAt), { timeout: 10_000 }).catch(async (error) => {
         error.message += `: ${JSON.stringify(await run.mainRect())}, left at ${JSON.stringify(leftAt)}` +
-          ` (on disk after quit: ${onDisk}, stored at start: ${JSON.stringify(found)})`;
+          ` (on disk after quit: ${onDisk}, stored at start: ${JSON.stringify(found)}; ${await storageReport(run.page, run.home)})`;
         throw error;
       });
       assert.deepEqual(await settledPlace(run.page, "the restored place to be stored"), place);

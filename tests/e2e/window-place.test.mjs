@@ -19,6 +19,7 @@ import {
   placeOnDisk,
   settledPlace,
   startDisplay,
+  storageReport,
   storedPlace,
   visibleWindows,
   waitFor,
@@ -293,8 +294,9 @@ async function reopensMaximizedAndComesBack(run, leftAt) {
   // The projection opens on the other monitor meanwhile; mutter, busy putting it there, drops
   // a click on the main window's title bar.
   await projectionOverAMonitor(run);
-  await waitFor("main to reopen maximized", () => isMaximizedOnScreen(x, windowId), { timeout: 5_000 }).catch((error) => {
-    error.message += ` (on disk after quit: ${onDisk}, stored at start: ${JSON.stringify(found)})`;
+  await waitFor("main to reopen maximized", () => isMaximizedOnScreen(x, windowId), { timeout: 5_000 }).catch(async (error) => {
+    error.message += ` (on disk after quit: ${onDisk}, stored at start: ${JSON.stringify(found)};` +
+      ` ${await storageReport(run.page, run.home)})`;
     throw error;
   });
   await waitFor("the host to report main maximized", async () => (await hostPlace(run.page)).max === true, {

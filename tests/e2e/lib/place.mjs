@@ -24,13 +24,31 @@ export const storedPlace = async (page) => JSON.parse(await page.evaluate(`local
  * program has ended; a small store keeps its values uncompressed in its log.
  */
 export async function placeOnDisk(home, place) {
-  const folder = join(home, ".local/share/Vadrel/vadrel-pralvedor/WebView/Local Storage/leveldb");
+  const folder = storageFolder(home);
   const text = JSON.stringify(place);
   const names = await readdir(folder).catch(() => []);
   for (const name of names) {
     if ((await readFile(join(folder, name))).toString("latin1").includes(text)) return true;
   }
   return false;
+}
+
+/** The folder of the program's local-storage database under `home`. */
+const storageFolder = (home) => join(home, ".local/share/Vadrel/vadrel-pralvedor/WebView/Local Storage/leveldb");
+
+/**
+ * For a red reopen row's message: the keys the page's storage holds now (a store that
+ * started empty lacks "sulmeta.drafts", which every close writes), and the database's own
+ * log of its last opening.
+ */
+export async function storageReport(page, home) {
+  const keys = await page
+    .evaluate(`JSON.stringify(Object.keys(localStorage).sort())`)
+    .catch((error) => `unreadable (${error.message})`);
+  const log = await readFile(join(storageFolder(home), "LOG"), "utf8").catch(() => "");
+  const folder = `${storageFolder(home)}/`;
+  const lines = log.trim().split("\n").map((line) => line.replace(/^\S+ \S+ /, "").replaceAll(folder, ""));
+  return `the page's keys now ${keys}, the database's log: ${lines.join(" | ") || "none"}`;
 }
 
 /** The window's place as the page reads it through the host. */
