@@ -18,6 +18,9 @@ export function homeEnvironment(home) {
 /** The place the page has stored. */
 export const storedPlace = async (page) => JSON.parse(await page.evaluate(`localStorage.getItem("sulmeta.window")`));
 
+/** The folder of the program's local-storage database under `home`. */
+const storageFolder = (home) => join(home, ".local/share/Vadrel/vadrel-pralvedor/WebView/Local Storage/leveldb");
+
 /**
  * Whether the program's local storage under `home` holds `place` as the page stores it
  * (for a red run's message: a place lost at quit, or one lost at start). Read once the
@@ -33,9 +36,6 @@ export async function placeOnDisk(home, place) {
   return false;
 }
 
-/** The folder of the program's local-storage database under `home`. */
-const storageFolder = (home) => join(home, ".local/share/Vadrel/vadrel-pralvedor/WebView/Local Storage/leveldb");
-
 /**
  * For a red reopen row's message: the keys the page's storage holds now (a store that
  * started empty lacks "sulmeta.drafts", which every close writes), and the database's own
@@ -45,9 +45,10 @@ export async function storageReport(page, home) {
   const keys = await page
     .evaluate(`JSON.stringify(Object.keys(localStorage).sort())`)
     .catch((error) => `unreadable (${error.message})`);
-  const log = await readFile(join(storageFolder(home), "LOG"), "utf8").catch(() => "");
-  const folder = `${storageFolder(home)}/`;
-  const lines = log.trim().split("\n").map((line) => line.replace(/^\S+ \S+ /, "").replaceAll(folder, ""));
+  const folder = storageFolder(home);
+  const log = await readFile(join(folder, "LOG"), "utf8").catch(() => "");
+  // Each line without its time stamp and thread, and the database's own files by name.
+  const lines = log.trim().split("\n").map((line) => line.replace(/^\S+ \S+ /, "").replaceAll(`${folder}/`, ""));
   return `the page's keys now ${keys}, the database's log: ${lines.join(" | ") || "none"}`;
 }
 
