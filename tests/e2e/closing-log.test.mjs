@@ -6,7 +6,7 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { logEntries, programFixture, waitFor, waitForVisibleWindow } from "./lib/index.mjs";
+import { closeThroughWindowManager, logEntries, programFixture, waitFor, waitForVisibleWindow } from "./lib/index.mjs";
 
 /** The program's data under one home that outlives each run. */
 function homeEnvironment(home) {
@@ -46,9 +46,7 @@ describe("the activity log when the main window is closed", { timeout: 120_000 }
       return entries.some((e) => e.s === start?.s && e.m === "Projeção aberta em B (1920×1080)") && start.s;
     }, { timeout: 20_000, interval: 100 });
 
-    await display.x.activate(windowId);
-    await waitFor("main to hold the focus", async () => (await display.x.activeWindow()) === windowId, { timeout: 5_000 });
-    await display.x.key("alt+F4");
+    await closeThroughWindowManager(display.x, windowId, { page, program });
     const { code, signal } = await program.waitExit(15_000);
     assert.deepEqual({ code, signal }, { code: 0, signal: null }, `stderr: ${program.stderr()}`);
     page.close();
