@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "bridge_script.h"
+#include "first_document.h"
 #include "ipc_bridge.h"
 #include "origin.h"
 #include "qt_backend.h"
@@ -82,7 +83,7 @@ AppWindow::AppWindow(QtBackend& backend, const WindowSpec& spec, QWebEngineProfi
             mainFrameScript(QStringLiteral("fw-init-%1").arg(++n), QString::fromStdString(source)));
 
     applyConfig(spec.config);
-    page->load(ownUrl(QString::fromStdString(spec.config.url)));
+    loadAfterEmptyDocument(*page, ownUrl(QString::fromStdString(spec.config.url)));
 }
 
 AppWindow::~AppWindow() { m_backend.windowDestroyed(m_label); }

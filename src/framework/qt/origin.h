@@ -9,6 +9,9 @@ namespace fw::detail {
 // local storage again.
 inline constexpr char kScheme[] = "vadrel";
 inline constexpr char kHost[] = "localhost";
+// An empty document of the application's origin, served by the host itself (no page of the
+// application has this path); see first_document.h.
+inline constexpr char kEmptyDocumentPath[] = "/.empty-document.html";
 
 inline bool isOwnOrigin(const QUrl& url) {
     return url.scheme() == QLatin1String(kScheme) && url.host() == QLatin1String(kHost) && url.port() == -1 &&

@@ -31,6 +31,13 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         return;
     }
     const std::string path = url.path(QUrl::FullyDecoded).toStdString();
+    if (path == kEmptyDocumentPath) {
+        auto* buffer = new QBuffer(job);
+        buffer->setData(QByteArrayLiteral("<!doctype html><title></title>"));
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(QByteArrayLiteral("text/html"), buffer);
+        return;
+    }
     const AssetEntry* entry = m_assets.find(path.empty() ? "/" : path);
     if (!entry) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);

@@ -6,8 +6,8 @@
 
 namespace fw::detail {
 
-// Serves the embedded asset table under the application's own origin; every other
-// request fails.
+// Serves the embedded asset table under the application's own origin, and the host's empty
+// document there; every other request fails.
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
