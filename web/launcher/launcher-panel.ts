@@ -47,9 +47,11 @@ const MARKS: Record<LineState, string> = { run: "", ok: "✓", warn: "!", err: "
 
 /**
  * Marks in the page's timeline at the points where the panel takes its times, for tests in
- * the real engine; nothing reads them otherwise.
+ * the real engine; nothing reads them otherwise. A mark given the time the panel read carries
+ * that very reading, not a later one.
  */
-const mark = (name: "shown" | "answered" | "fade" | "removed"): void => void performance.mark(`launcher:${name}`);
+const mark = (name: "shown" | "answered" | "fade" | "removed", at = performance.now()): void =>
+  void performance.mark(`launcher:${name}`, { startTime: at });
 
 // The engine's timers may fire a little before their time on the page's clock; the panel's
 // floors (shown at least so long, faded so long) are kept on that clock.
@@ -156,7 +158,7 @@ export function showLauncher(p: LauncherParams): Promise<void> {
   window.addEventListener("keydown", onKey, true);
   // The page's monotonic clock: the wall clock can be set or slewed while the panel shows.
   const shownAt = performance.now();
-  mark("shown");
+  mark("shown", shownAt);
 
   return new Promise<void>((resolve) => {
     let closing = false;
