@@ -6,17 +6,7 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { closeThroughWindowManager, logEntries, programFixture, waitFor, waitForVisibleWindow } from "./lib/index.mjs";
-
-/** The program's data under one home that outlives each run. */
-function homeEnvironment(home) {
-  return {
-    HOME: home,
-    XDG_DATA_HOME: join(home, ".local/share"),
-    XDG_CONFIG_HOME: join(home, ".config"),
-    XDG_CACHE_HOME: join(home, ".cache"),
-  };
-}
+import { closeThroughWindowManager, homeEnvironment, logEntries, programFixture, waitFor, waitForVisibleWindow } from "./lib/index.mjs";
 
 describe("the activity log when the main window is closed", { timeout: 120_000 }, () => {
   const run = programFixture();

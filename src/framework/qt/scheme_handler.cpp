@@ -8,6 +8,17 @@
 
 namespace fw::detail {
 
+namespace {
+
+void replyWith(QWebEngineUrlRequestJob* job, const QByteArray& mimeType, const QByteArray& body) {
+    auto* buffer = new QBuffer(job);
+    buffer->setData(body);
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(mimeType, buffer);
+}
+
+}  // namespace
+
 SchemeHandler::SchemeHandler(AssetTable assets, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent), m_assets(assets) {}
 
@@ -32,10 +43,7 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     }
     const std::string path = url.path(QUrl::FullyDecoded).toStdString();
     if (path == kEmptyDocumentPath) {
-        auto* buffer = new QBuffer(job);
-        buffer->setData(QByteArrayLiteral("<!doctype html><title></title>"));
-        buffer->open(QIODevice::ReadOnly);
-        job->reply(QByteArrayLiteral("text/html"), buffer);
+        replyWith(job, QByteArrayLiteral("text/html"), QByteArrayLiteral("<!doctype html><title></title>"));
         return;
     }
     const AssetEntry* entry = m_assets.find(path.empty() ? "/" : path);
@@ -48,10 +56,8 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::RequestFailed);
         return;
     }
-    auto* buffer = new QBuffer(job);
-    buffer->setData(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
-    buffer->open(QIODevice::ReadOnly);
-    job->reply(QByteArray(entry->mimeType.data(), static_cast<qsizetype>(entry->mimeType.size())), buffer);
+    replyWith(job, QByteArray(entry->mimeType.data(), static_cast<qsizetype>(entry->mimeType.size())),
+              QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
 }
 
 }  // namespace fw::detail
