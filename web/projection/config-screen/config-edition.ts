@@ -20,6 +20,7 @@ import { CONFIG_PROFILE_NAME, newProfile, type ProfileArea, type ProfileLook } f
 import { openProjection, type ProjectionOutput } from "./projection-window";
 import { createScreensMenu, type ScreensMenu } from "./screens-menu";
 import { stepsFromText } from "./steps";
+import { subtitleFaceLoaded } from "./subtitle-face";
 
 /** The edition's name: the main window's title for the whole run. */
 export const EDITION_TITLE = "Vadrel Pralvedor";
@@ -138,7 +139,8 @@ export async function presentText(screen: ConfigScreen, text: string, name: stri
   store.setPresentationBusy(true);
   let output: ProjectionOutput | null;
   try {
-    output = await openOnOtherMonitor(store);
+    // The view counts what does not fit once, at its first drawing: in the profile's face.
+    [output] = await Promise.all([openOnOtherMonitor(store), subtitleFaceLoaded(text)]);
   } finally {
     store.setPresentationBusy(false);
   }
