@@ -14,6 +14,7 @@
 #include "bridge_script.h"
 #include "first_document.h"
 #include "ipc_bridge.h"
+#include "monitor_screens.h"
 #include "origin.h"
 #include "qt_backend.h"
 #include "ui_thread.h"
@@ -120,8 +121,13 @@ void AppWindow::applyConfig(const WindowConfig& c) {
 
     const QSize size(static_cast<int>(c.width), static_cast<int>(c.height));
     if (c.x && c.y) {
-        const QPoint at(static_cast<int>(*c.x), static_cast<int>(*c.y));
-        if (QScreen* screen = m_backend.monitorScreens().at(at)) {
+        // The place is in the page's logical units: device pixels divided by the scale of
+        // the monitor it lies on. The window is laid out on that monitor's screen from the
+        // start, at its corner and scale.
+        QPoint at(static_cast<int>(*c.x), static_cast<int>(*c.y));
+        const auto device = deviceFromMonitorUnits(QPointF(*c.x, *c.y));
+        if (QScreen* screen = device ? m_backend.monitorScreens().atDevicePoint(*device) : nullptr) {
+            at = toLogical(*device, *screen);
             createWinId();
             windowHandle()->setScreen(screen);
         }
@@ -219,6 +225,39 @@ void AppWindow::moveFrameTo(QPoint at) {
     sendFramePlace(at);
 }
 
+void AppWindow::moveFrameToDevicePoint(QPoint device) {
+    MonitorScreens& monitors = m_backend.monitorScreens();
+    QScreen* screen = monitors.atDevicePoint(device);
+    if (!screen) {
+        // Off every monitor: measured from the screen the window is on.
+        if (const QScreen* own = layoutScreen()) moveFrameTo(toLogical(device, *own));
+        return;
+    }
+    // The screen first: the toolkit turns the window's numbers into device pixels by the
+    // scale and corner of the screen it has the window on at that moment, and one still on
+    // another monitor would put it off this one by that monitor's scale. Not by creating the
+    // native window: a window never shown knows no frame yet, and move() would then place its
+    // client area, not its frame, at the point.
+    if (monitors.standingFor(this->screen()) != screen) setScreen(screen);
+    moveFrameTo(toLogical(device, *screen));
+}
+
+void AppWindow::setInnerDeviceSize(QSize device) {
+    const QScreen* target = askedScreen();
+    const double s = target ? target->devicePixelRatio() : scale();
+    setInnerSize(QSize(qRound(device.width() / s), qRound(device.height() / s)));
+}
+
+const QScreen* AppWindow::layoutScreen() const {
+    if (const QWindow* handle = windowHandle()) return handle->screen();
+    return screen();
+}
+
+QPoint AppWindow::devicePoint(QPoint logical) const {
+    const QScreen* own = layoutScreen();
+    return own ? toDevice(logical, *own) : logical;
+}
+
 void AppWindow::sendFramePlace(QPoint at) {
     // A position request carries the size the toolkit knows, and the manager's answer to
     // the show reports the size from before a resize it has not carried out yet: the size
@@ -244,11 +283,11 @@ bool AppWindow::askManagerForFrame(QPoint at, QSize size) {
     const double s = scale();
     const QMargins m = windowHandle()->frameMargins();
     const QMargins margins(qRound(m.left() * s), qRound(m.top() * s), qRound(m.right() * s), qRound(m.bottom() * s));
-    const QPoint frameNow = frameGeometry().topLeft();
+    // The asked corner was measured on the screen the window was asked onto, which the
+    // window is on since (see moveFrameToDevicePoint).
     return x11::requestFramePlace(*windowHandle(),
-                                  QRect(qRound(at.x() * s), qRound(at.y() * s), qRound(size.width() * s),
-                                        qRound(size.height() * s)),
-                                  margins, QPoint(qRound(frameNow.x() * s), qRound(frameNow.y() * s)));
+                                  QRect(devicePoint(at), QSize(qRound(size.width() * s), qRound(size.height() * s))),
+                                  margins, devicePoint(frameGeometry().topLeft()));
 }
 
 void AppWindow::placeFrameWhenKnown(bool answer) {
@@ -417,12 +456,12 @@ void AppWindow::closeEvent(QCloseEvent* event) {
 
 void AppWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    const double s = scale();
     const QPoint p = frameGeometry().topLeft();
     if (m_frameAsked && p == *m_frameAsked && frameKnown()) m_frameAsked.reset();
     placeFrameWhenKnown(true);
     m_fullscreen.windowChanged();
-    deliver("fw://moved", Json{{"x", qRound(p.x() * s)}, {"y", qRound(p.y() * s)}});
+    const QPoint device = devicePoint(p);
+    deliver("fw://moved", Json{{"x", device.x()}, {"y", device.y()}});
 }
 
 bool AppWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {

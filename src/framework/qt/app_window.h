@@ -53,6 +53,16 @@ public:
     QPoint innerPosition() const;
     // Puts the window's frame (not its client area) with its top-left corner at the point.
     void moveFrameTo(QPoint at);
+    // The same for a point in device pixels: converted, and the window's screen set, by the
+    // monitor that holds the point, so the toolkit lays the window out at that monitor's
+    // scale whatever screen it was on until now.
+    void moveFrameToDevicePoint(QPoint device);
+    // The inner size in device pixels, at the scale of the monitor the window was last asked
+    // onto (or is on).
+    void setInnerDeviceSize(QSize device);
+    // A point of this window's in device-independent pixels, in device pixels: measured from
+    // the corner of the screen the toolkit has the window on, at that screen's scale.
+    QPoint devicePoint(QPoint logical) const;
     // Puts a menu bar on the window (or removes it, with nullptr) without changing the
     // inner size or its minimum.
     void setMenuBarKeepingInnerSize(QWidget* bar);
@@ -90,6 +100,8 @@ private:
     void sendFramePlace(QPoint at);
     bool askManagerForFrame(QPoint at, QSize size);
     QScreen* askedScreen() const;
+    // The screen whose scale and corner the window's own numbers are measured by now.
+    const QScreen* layoutScreen() const;
 
     QtBackend& m_backend;
     std::string m_label;
