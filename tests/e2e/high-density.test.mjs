@@ -63,17 +63,23 @@ for (const { scaled, windowManager, resources, env } of CASES) {
 
     it("reopens the main window on the projector where it was left, in device pixels", async () => {
       // Past the gap the toolkit's logical desktop has after A, where a place measured at
-      // the wrong monitor's corner or scale lands elsewhere.
-      await run.display.x.move(run.mainWindow, B.x + 180, 150);
-      await run.display.x.requestSize(run.mainWindow, 1_200, 800);
+      // the wrong monitor's corner or scale lands elsewhere; wider than the window's least
+      // width at 150 % (900 × 1.5).
+      await run.display.x.move(run.mainWindow, B.x + 180, 60);
+      await run.display.x.requestSize(run.mainWindow, 1_500, 900);
       let place;
+      let seen;
       await waitFor("the place on B to be stored", async () => {
         place = await settledPlace(run.page, "the stored place to follow the window");
-        return place.x >= B.x && place.w === 1_200;
-      }, { timeout: 15_000 });
+        seen = { place, window: await run.mainRect() };
+        return place.x >= B.x && place.w === 1_500;
+      }, { timeout: 15_000 }).catch((error) => {
+        error.message += `: ${JSON.stringify(seen)}`;
+        throw error;
+      });
       const leftAt = await run.mainRect();
       assert.ok(inside(leftAt, B), JSON.stringify(leftAt));
-      assert.equal(leftAt.width, 1_200, `the stored size is the window's in device pixels: ${JSON.stringify(leftAt)}`);
+      assert.equal(leftAt.width, 1_500, `the stored size is the window's in device pixels: ${JSON.stringify(leftAt)}`);
       await run.noProjection();
 
       await run.quit();

@@ -230,8 +230,15 @@ export async function startDisplay({
       /** B onto A's place, mirroring it, and back beside it (Xorg only). */
       mirrorB: () => server.mirrorB(xrandr),
       extendB: () => server.extendB(xrandr),
-      /** Saves the whole screen, both monitors, as a PNG. */
-      screenshot: (file) => runTool("import", ["-window", "root", file], { display, timeout: 15_000 }),
+      /**
+       * Saves the whole screen, both monitors, as a PNG; with `window`, only the screen's area
+       * under that window, with whatever shows over it.
+       */
+      screenshot: (file, { window } = {}) =>
+        runTool("import", window === undefined ? ["-window", "root", file] : ["-window", String(window), "-screen", file], {
+          display,
+          timeout: 15_000,
+        }),
       stop: () => stopAll(3_000),
     };
   } catch (error) {
