@@ -206,9 +206,12 @@ bool AppWindow::frameKnown() const {
     return windowHandle() && !windowHandle()->frameMargins().isNull();
 }
 
-void AppWindow::moveFrameTo(QPoint at) {
+void AppWindow::moveFrameTo(QPoint at) { moveFrameOnto(at, std::nullopt); }
+
+void AppWindow::moveFrameOnto(QPoint at, std::optional<QPoint> device) {
     // Kept until the frame is seen there: a resize soon after the show must not move it.
     m_frameAsked = at;
+    m_frameAskedDevice = device;
     m_frameResentFrom.reset();
     m_frameResends = 0;
     m_frameResendUnanswered = false;
@@ -239,7 +242,7 @@ void AppWindow::moveFrameToDevicePoint(QPoint device) {
     // native window: a window never shown knows no frame yet, and move() would then place its
     // client area, not its frame, at the point.
     if (monitors.standingFor(this->screen()) != screen) setScreen(screen);
-    moveFrameTo(toLogical(device, *screen));
+    moveFrameOnto(toLogical(device, *screen), device);
 }
 
 void AppWindow::setInnerDeviceSize(QSize device) {
@@ -256,6 +259,22 @@ const QScreen* AppWindow::layoutScreen() const {
 QPoint AppWindow::devicePoint(QPoint logical) const {
     const QScreen* own = layoutScreen();
     return own ? toDevice(logical, *own) : logical;
+}
+
+QPoint AppWindow::deviceFramePosition() const {
+    QWindow* handle = windowHandle();
+    if (handle && handle->isVisible() && !(windowFlags() & Qt::FramelessWindowHint)) {
+        const auto client = x11::serverGeometry(*handle);
+        const auto extents = x11::frameExtents(*handle);
+        if (client && extents) return client->topLeft() - QPoint(extents->left(), extents->top());
+    }
+    return devicePoint(frameGeometry().topLeft());
+}
+
+bool AppWindow::frameAtAskedPlace() const {
+    if (!m_frameAsked) return false;
+    if (m_frameAskedDevice) return deviceFramePosition() == *m_frameAskedDevice;
+    return frameGeometry().topLeft() == *m_frameAsked;
 }
 
 void AppWindow::sendFramePlace(QPoint at) {
@@ -281,13 +300,16 @@ bool AppWindow::askManagerForFrame(QPoint at, QSize size) {
         return false;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return false;
     const double s = scale();
+    // The manager's own extents: the toolkit's margins, rounded to its device-independent
+    // pixels, can be a pixel off at a fractional scale.
     const QMargins m = windowHandle()->frameMargins();
-    const QMargins margins(qRound(m.left() * s), qRound(m.top() * s), qRound(m.right() * s), qRound(m.bottom() * s));
-    // The asked corner was measured on the screen the window was asked onto, which the
-    // window is on since (see moveFrameToDevicePoint).
+    const QMargins margins = x11::frameExtents(*windowHandle())
+                                 .value_or(QMargins(qRound(m.left() * s), qRound(m.top() * s),
+                                                    qRound(m.right() * s), qRound(m.bottom() * s)));
+    const QPoint device = m_frameAsked == at && m_frameAskedDevice ? *m_frameAskedDevice : devicePoint(at);
     return x11::requestFramePlace(*windowHandle(),
-                                  QRect(devicePoint(at), QSize(qRound(size.width() * s), qRound(size.height() * s))),
-                                  margins, devicePoint(frameGeometry().topLeft()));
+                                  QRect(device, QSize(qRound(size.width() * s), qRound(size.height() * s))), margins,
+                                  deviceFramePosition());
 }
 
 void AppWindow::placeFrameWhenKnown(bool answer) {
@@ -305,7 +327,7 @@ void AppWindow::placeFrameWhenKnown(bool answer) {
     // client moving its maximized window, and it un-maximizes the window for it.
     if (m_maximizePending || m_maximizeWhenShown) return;
     const QPoint frameNow = frameGeometry().topLeft();
-    if (frameNow == *m_frameAsked) return;
+    if (frameAtAskedPlace()) return;
     // The toolkit sends a frame position as the client area's corner while it does not
     // know the frame (the manager sets its extents a moment after the show): sent again
     // now that it does. The toolkit's geometry may still lag the manager then, and the
@@ -456,11 +478,10 @@ void AppWindow::closeEvent(QCloseEvent* event) {
 
 void AppWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    const QPoint p = frameGeometry().topLeft();
-    if (m_frameAsked && p == *m_frameAsked && frameKnown()) m_frameAsked.reset();
+    if (m_frameAsked && frameKnown() && frameAtAskedPlace()) m_frameAsked.reset();
     placeFrameWhenKnown(true);
     m_fullscreen.windowChanged();
-    const QPoint device = devicePoint(p);
+    const QPoint device = deviceFramePosition();
     deliver("fw://moved", Json{{"x", device.x()}, {"y", device.y()}});
 }
 

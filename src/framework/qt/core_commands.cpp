@@ -69,7 +69,7 @@ Result<Json> QtBackend::windowCommand(const CommandCall& call, std::string_view 
     if (op == "is_decorated") return Json(!(w.windowFlags() & Qt::FramelessWindowHint));
     if (op == "title") return Json(w.windowTitle().toStdString());
     if (op == "scale_factor") return Json(s);
-    if (op == "outer_position") return point(w.devicePoint(w.frameGeometry().topLeft()));
+    if (op == "outer_position") return point(w.deviceFramePosition());
     if (op == "inner_position") return point(w.devicePoint(w.innerPosition()));
     if (op == "inner_size") return size(w.innerSize(), s);
     if (op == "outer_size") return size(w.frameGeometry().size(), s);
