@@ -49,15 +49,7 @@ for (const { scaled, windowManager, resources, env } of CASES) {
     });
 
     it("covers the projector exactly again when it is unplugged and plugged back", async () => {
-      await run.display.unplugB();
-      await waitFor("the projection in this window", async () => (await run.header()).startsWith("neste ecrã"), {
-        timeout: 10_000,
-      });
-      await run.noProjection();
-      await run.display.plugB();
-      await waitFor("the projection back on B", async () => (await run.header()).startsWith("a projetar em B"), {
-        timeout: 15_000,
-      });
+      await run.unplugAndPlugB();
       await run.projectionCovers(B, A);
     });
 

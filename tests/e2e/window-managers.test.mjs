@@ -67,15 +67,7 @@ for (const windowManager of WINDOW_MANAGERS) {
     });
 
     it("closes the projection when B is unplugged and opens it over B again when B comes back", async () => {
-      await run.display.unplugB();
-      await waitFor("the projection in this window", async () => (await run.header()).startsWith("neste ecrã"), {
-        timeout: 10_000,
-      });
-      await run.noProjection();
-      await run.display.plugB();
-      await waitFor("the projection back on B", async () => (await run.header()).startsWith("a projetar em B"), {
-        timeout: 15_000,
-      });
+      await run.unplugAndPlugB();
       await run.projectionCovers(MONITORS.B, MONITORS.A);
     });
 

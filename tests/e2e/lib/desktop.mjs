@@ -117,6 +117,22 @@ export function programOnDesktop({ windowManager, server, monitors, resources, e
     waitFor("no projection window", async () =>
       (await visibleWindows(run.display.x, { pid: run.program.pid, title: PROJECTION_TITLE })).length === 0);
 
+  /**
+   * Unplugs B and waits until the projection has come into the main window, then plugs B back
+   * and waits until the page projects on B again.
+   */
+  run.unplugAndPlugB = async () => {
+    await run.display.unplugB();
+    await waitFor("the projection in this window", async () => (await run.header()).startsWith("neste ecrã"), {
+      timeout: 10_000,
+    });
+    await run.noProjection();
+    await run.display.plugB();
+    await waitFor("the projection back on B", async () => (await run.header()).startsWith("a projetar em B"), {
+      timeout: 15_000,
+    });
+  };
+
   /** Ends the program through the menu's "Sair"; it must end with exit code 0. */
   run.quit = async () => {
     await run.menu.chooseAt(QUIT);
