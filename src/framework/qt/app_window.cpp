@@ -233,7 +233,7 @@ void AppWindow::moveFrameToDevicePoint(QPoint device) {
     QScreen* screen = monitors.atDevicePoint(device);
     if (!screen) {
         // Off every monitor: measured from the screen the window is on.
-        if (const QScreen* own = layoutScreen()) moveFrameTo(toLogical(device, *own));
+        if (const QScreen* own = layoutScreen()) moveFrameOnto(toLogical(device, *own), device);
         return;
     }
     // The screen first: the toolkit turns the window's numbers into device pixels by the
