@@ -19,8 +19,17 @@ interface WireFileInfo {
 
 /** The file's bytes. */
 export async function readFile(path: string): Promise<Uint8Array> {
-  const bytes = await invoke<number[]>("plugin:fs|read_file", { path });
-  return Uint8Array.from(bytes);
+  // The host sends them as base64 text, a third larger than the file.
+  const text = await invoke<string>("plugin:fs|read_file", { path });
+  return bytesOfBase64(text);
+}
+
+/** The bytes of base64 text, through the browser's decoder and one pass over its result. */
+function bytesOfBase64(text: string): Uint8Array {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
 }
 
 /** The file's text, decoded as UTF-8. */
