@@ -13,14 +13,23 @@ const SIZES_MIB = [1, 50];
 const RUNS = 3;
 const MEMORY_EVERY_MS = 20;
 
-/** One read in the page: the host's answer decoded as the page's `readFile` decodes it. */
+/** One read in the page: the host's answer decoded as the page's `readFile` decodes it (web/framework/fs.ts). */
 function readInPage(page, path) {
   return page.evaluate(`(async () => {
     const start = performance.now();
     const text = await window.__FW_IPC__.invoke("plugin:fs|read_file", { path: ${JSON.stringify(path)} });
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    const A = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const v = new Uint8Array(128);
+    for (let i = 0; i < 64; i++) v[A.charCodeAt(i)] = i;
+    const n = text.length;
+    const pad = n === 0 || text.charCodeAt(n - 1) !== 61 ? 0 : text.charCodeAt(n - 2) !== 61 ? 1 : 2;
+    const bytes = new Uint8Array(Math.max(0, Math.floor(n / 4) * 3 - pad));
+    for (let i = 0, o = 0; i < n; i += 4) {
+      const group = (v[text.charCodeAt(i)] << 18) | (v[text.charCodeAt(i + 1)] << 12) | (v[text.charCodeAt(i + 2)] << 6) | v[text.charCodeAt(i + 3)];
+      bytes[o++] = group >> 16;
+      bytes[o++] = (group >> 8) & 255;
+      bytes[o++] = group & 255;
+    }
     return { ms: performance.now() - start, bytes: bytes.length };
   })()`, { timeout: 120_000 });
 }
