@@ -116,7 +116,6 @@ Result<Json> Router::createWebviewWindow(const CommandCall& call) {
         return error("window labels may hold only letters, digits and - / : _");
     // Every option is checked before the window is made; a wrong one is the argument error.
     const std::string& name = call.command;
-    constexpr double kMaxCoordinate = 1e6;
     auto url = textField(name, o, "url", "index.html");
     if (!url) return error(url.error());
     auto title = textField(name, o, "title", "");
@@ -130,15 +129,15 @@ Result<Json> Router::createWebviewWindow(const CommandCall& call) {
     if (!background->empty()) c.backgroundColor = *background;
     if (!dataDirectory->empty()) spec.dataDirectory = *dataDirectory;
     const std::tuple<const char*, double, std::optional<double>*> numbers[] = {
-        {"x", -kMaxCoordinate, &c.x}, {"y", -kMaxCoordinate, &c.y}};
+        {"x", -kMaxWindowCoordinate, &c.x}, {"y", -kMaxWindowCoordinate, &c.y}};
     for (const auto& [key, min, member] : numbers) {
-        auto v = numberField(name, o, key, min, kMaxCoordinate);
+        auto v = numberField(name, o, key, min, kMaxWindowCoordinate);
         if (!v) return error(v.error());
         *member = *v;
     }
-    auto width = numberField(name, o, "width", 0, kMaxCoordinate);
+    auto width = numberField(name, o, "width", 0, kMaxWindowCoordinate);
     if (!width) return error(width.error());
-    auto height = numberField(name, o, "height", 0, kMaxCoordinate);
+    auto height = numberField(name, o, "height", 0, kMaxWindowCoordinate);
     if (!height) return error(height.error());
     c.width = width->value_or(800);
     c.height = height->value_or(600);

@@ -21,19 +21,16 @@ Result<AppWindow*> targetWindow(const QtBackend& backend, const CommandCall& cal
     return error("window not found: " + *label);
 }
 
-// Coordinates and sizes a window can take, in either unit; anything beyond is refused.
-constexpr double kMaxCoordinate = 1e6;
-
 // {type: "Physical"|"Logical", x, y} or {type, width, height}, in device-independent pixels.
 // Positions may be negative (a monitor left of the primary one), sizes not.
 Result<QPointF> pointValue(const CommandCall& call, const AppWindow& w, const char* a, const char* b) {
     const auto it = call.args.find("value");
     if (it == call.args.end() || !it->is_object())
         return error(argumentError(call.command, "value", std::string("expected {type, ") + a + ", " + b + "}"));
-    const double min = std::string_view(a) == "x" ? -kMaxCoordinate : 0;
-    const auto first = numberField(call.command, *it, a, min, kMaxCoordinate, true);
+    const double min = std::string_view(a) == "x" ? -kMaxWindowCoordinate : 0;
+    const auto first = numberField(call.command, *it, a, min, kMaxWindowCoordinate, true);
     if (!first) return error(first.error());
-    const auto second = numberField(call.command, *it, b, min, kMaxCoordinate, true);
+    const auto second = numberField(call.command, *it, b, min, kMaxWindowCoordinate, true);
     if (!second) return error(second.error());
     const auto type = textField(call.command, *it, "type", "Physical");
     if (!type) return error(type.error());
