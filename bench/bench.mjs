@@ -1,7 +1,7 @@
 // Prints the program's performance figures beside those of Debian's Chromium on the same built
 // pages (start-up and memory, the same number of runs of each, alternated), how soon a real
-// pointer drag on the preview shows on the projection window, the command round trip and
-// serving an asset. Runs on a private virtual display with two monitors.
+// pointer drag on the preview shows on the projection window, the command round trip,
+// serving an asset and reading a file into the page. Runs on a private virtual display with two monitors.
 //   node bench/bench.mjs PROGRAM [RUNS] [MOVES]
 import { loadavg } from "node:os";
 import { dirname, resolve } from "node:path";
@@ -18,7 +18,8 @@ import {
 import { dragLatency, waitForSamePicture } from "./latency.mjs";
 import { treeMemory } from "./memory.mjs";
 import { CHROMIUM, chromiumRun, loadEndEpoch } from "./peer.mjs";
-import { printLatency, printPeer, printInPage } from "./report.mjs";
+import { fileReads } from "./file-read.mjs";
+import { printFileReads, printLatency, printPeer, printInPage } from "./report.mjs";
 import { serveFolder } from "./static-server.mjs";
 
 const program = resolve(process.argv[2] ?? "build/src/vadrel-pralvedor");
@@ -104,7 +105,8 @@ async function inProgram(display) {
       const asset = await main.evaluate(`(async () => ${XHR_INDEX})()`);
       if (asset.status !== 200) throw new Error(`/index.html answered ${asset.status}`);
       const assetLoads = await timeInPage(main, ASSET_LOADS, `${XHR_INDEX};`);
-      return { drag, roundTrips, asset, assetLoads };
+      const reads = await fileReads(main, run.pid);
+      return { drag, roundTrips, asset, assetLoads, reads };
     } finally {
       main.close();
     }
@@ -130,7 +132,7 @@ try {
     }
   }
   const loadBefore = loadavg()[0];
-  const { drag, roundTrips, asset, assetLoads } = await inProgram(display);
+  const { drag, roundTrips, asset, assetLoads, reads } = await inProgram(display);
   const loadAfter = loadavg()[0];
 
   console.log(`${program}`);
@@ -139,6 +141,7 @@ try {
   printLatency(drag, moves, [loadBefore, loadAfter]);
   console.log();
   printInPage({ roundTrips, asset, assetLoads, ROUND_TRIPS, ASSET_LOADS });
+  printFileReads(reads);
 } finally {
   await server.close();
   await display.stop();

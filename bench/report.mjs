@@ -89,3 +89,15 @@ export function printInPage({ roundTrips, asset, assetLoads, ROUND_TRIPS, ASSET_
   line("host command round trip", `${tail(roundTrips)}  (${ROUND_TRIPS} × portable_data_dir)`);
   line("serving one asset", `${tail(assetLoads)}  (${ASSET_LOADS} × XHR /index.html, ${asset.bytes} bytes)`);
 }
+
+/** The page's read of a file beside `cat`'s, as medians and their ratio, and the memory growth. */
+export function printFileReads(rows) {
+  for (const { mib: size, page, plain, peakKiB } of rows) {
+    const ours = quantile(page, 0.5);
+    const cat = quantile(plain, 0.5);
+    console.log(
+      `${cell(`reading a ${size} MiB file`, 30)}median ${ms(ours)}  cat ${ms(cat)}  ratio ${ratio(ours, cat)}  ` +
+        `memory +${mib(peakKiB)} (${(peakKiB / 1024 / size).toFixed(1)} × the file)  (${page.length} runs)`,
+    );
+  }
+}

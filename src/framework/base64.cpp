@@ -63,16 +63,22 @@ Result<void> decodeSuffix(std::string_view in, std::size_t start, std::string& o
 }  // namespace
 
 std::string base64Encode(std::string_view bytes) {
-    
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-        std::uint32_t group = 0;
-        for (std::size_t k = 0; k < 3; ++k)
-            group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        for (std::size_t k = 0; k < 4; ++k)
-            out += k <= n ? kAlphabet[group >> (18 - 6 * k) & 0x3f] : '=';
+    std::string out((bytes.size() + 2) / 3 * 4, '=');
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t whole = bytes.size() / 3 * 3;
+    char* o = out.data();
+    for (std::size_t i = 0; i < whole; i += 3, o += 4) {
+        const std::uint32_t group = std::uint32_t{in[i]} << 16 | std::uint32_t{in[i + 1]} << 8 | in[i + 2];
+        o[0] = kAlphabet[group >> 18];
+        o[1] = kAlphabet[group >> 12 & 0x3f];
+        o[2] = kAlphabet[group >> 6 & 0x3f];
+        o[3] = kAlphabet[group & 0x3f];
+    }
+    if (const std::size_t rest = bytes.size() - whole; rest > 0) {
+        const std::uint32_t group = std::uint32_t{in[whole]} << 16 | (rest == 2 ? std::uint32_t{in[whole + 1]} << 8 : 0u);
+        o[0] = kAlphabet[group >> 18];
+        o[1] = kAlphabet[group >> 12 & 0x3f];
+        if (rest == 2) o[2] = kAlphabet[group >> 6 & 0x3f];
     }
     return out;
 }

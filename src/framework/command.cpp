@@ -1,12 +1,23 @@
 #include "command.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace fw {
 
 struct Responder::State {
     Sink sink;
     std::atomic<bool> replied{false};
+    std::atomic<bool> endsTheProgram{false};
+
+    ~State() {
+        if (endsTheProgram || replied.exchange(true) || !sink) return;
+        try {
+            sink(false, Json(std::string(kNoAnswer)));
+        } catch (...) {
+            // Nothing more can be done for this call; the others go on.
+        }
+    }
 };
 
 Responder::Responder(Sink sink) : m_state(std::make_shared<State>()) { m_state->sink = std::move(sink); }
@@ -18,6 +29,8 @@ void Responder::resolve(const Json& value) const {
 void Responder::reject(const Json& value) const {
     if (!m_state->replied.exchange(true)) m_state->sink(false, value);
 }
+
+void Responder::endsTheProgram() const { m_state->endsTheProgram = true; }
 
 bool Responder::replied() const { return m_state->replied.load(); }
 
@@ -32,16 +45,39 @@ std::string argumentError(std::string_view command, std::string_view key, std::s
 
 namespace {
 
+std::string missingKey(std::string_view command, std::string_view key) {
+    return argumentError(command, key,
+                         "command " + std::string(command) + " missing required key " + std::string(key));
+}
+
+std::string wrongType(std::string_view command, std::string_view key, std::string_view typeName) {
+    return argumentError(command, key, "invalid type: expected " + std::string(typeName));
+}
+
 template <class T>
 Result<T> typedArg(const CommandCall& call, std::string_view key, bool (Json::*is)() const,
                    std::string_view typeName) {
     const auto it = call.args.find(key);
-    if (it == call.args.end() || it->is_null())
-        return error(argumentError(call.command, key, "command " + call.command + " missing required key " +
-                                                          std::string(key)));
-    if (!((*it).*is)())
-        return error(argumentError(call.command, key, "invalid type: expected " + std::string(typeName)));
+    if (it == call.args.end() || it->is_null()) return error(missingKey(call.command, key));
+    if (!((*it).*is)()) return error(wrongType(call.command, key, typeName));
     return it->get<T>();
+}
+
+std::string boundText(double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    return Json(v).dump();
+}
+
+std::string rangeText(double min, double max) { return boundText(min) + " to " + boundText(max); }
+
+// A finite number from `min` to `max`, named `key` in the error.
+Result<double> numberInRange(std::string_view command, std::string_view key, const Json& value, double min,
+                             double max) {
+    if (!value.is_number()) return error(wrongType(command, key, "a number"));
+    const double v = value.get<double>();
+    if (!std::isfinite(v) || v < min || v > max)
+        return error(argumentError(command, key, "out of range: expected a number from " + rangeText(min, max)));
+    return v;
 }
 
 }  // namespace
@@ -56,6 +92,43 @@ Result<bool> boolArg(const CommandCall& call, std::string_view key) {
 
 Result<double> numberArg(const CommandCall& call, std::string_view key) {
     return typedArg<double>(call, key, &Json::is_number, "a number");
+}
+
+Result<int> intArg(const CommandCall& call, std::string_view key, int min, int max) {
+    const auto it = call.args.find(key);
+    if (it == call.args.end() || it->is_null()) return error(missingKey(call.command, key));
+    auto v = numberInRange(call.command, key, *it, min, max);
+    if (!v) return error(v.error());
+    if (*v != std::trunc(*v))
+        return error(argumentError(call.command, key, "invalid value: expected an integer"));
+    return static_cast<int>(*v);
+}
+
+Result<std::string> textField(std::string_view command, const Json& object, std::string_view field,
+                              std::string fallback) {
+    const auto it = object.find(field);
+    if (it == object.end()) return fallback;
+    if (!it->is_string()) return error(wrongType(command, field, "a string"));
+    return it->get<std::string>();
+}
+
+Result<bool> flagField(std::string_view command, const Json& object, std::string_view field, bool fallback) {
+    const auto it = object.find(field);
+    if (it == object.end()) return fallback;
+    if (!it->is_boolean()) return error(wrongType(command, field, "a boolean"));
+    return it->get<bool>();
+}
+
+Result<std::optional<double>> numberField(std::string_view command, const Json& object, std::string_view field,
+                                          double min, double max, bool required) {
+    const auto it = object.find(field);
+    if (it == object.end() || it->is_null()) {
+        if (required) return error(missingKey(command, field));
+        return std::optional<double>();
+    }
+    auto v = numberInRange(command, field, *it, min, max);
+    if (!v) return error(v.error());
+    return std::optional<double>(*v);
 }
 
 }  // namespace fw

@@ -8,6 +8,9 @@
 
 namespace fw {
 
+// The largest position (either sign) or size, in pixels, that a page may ask of a window.
+inline constexpr double kMaxWindowCoordinate = 1e6;
+
 // One window definition of the application configuration. Keys left unset keep the
 // framework's default (std::nullopt).
 struct WindowConfig {

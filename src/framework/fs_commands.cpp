@@ -4,10 +4,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "atomic_file.h"
+#include "base64.h"
 #include "command.h"
 #include "utf8.h"
 
@@ -47,17 +47,29 @@ Result<std::string> readBytes(const std::string& path) {
     errno = 0;
     std::ifstream in(pathOf(path), std::ios::binary);
     if (!in) return error(failure("cannot read", path, lastOsError()));
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // In blocks, not byte by byte: a file of tens of megabytes is read at the disk's pace.
+    std::string bytes;
+    constexpr std::size_t kBlock = 1 << 20;
+    for (;;) {
+        const std::size_t have = bytes.size();
+        bytes.resize(have + kBlock);
+        in.read(bytes.data() + have, static_cast<std::streamsize>(kBlock));
+        bytes.resize(have + static_cast<std::size_t>(in.gcount()));
+        if (!in) break;
+    }
     if (in.bad()) return error(failure("cannot read", path, lastOsError()));
     return bytes;
 }
 
+// Base64 text: a third more than the bytes, where a list of numbers would take four or
+// five characters for each byte and a JSON value apiece.
 Result<Json> readFile(const std::string& path) {
     auto bytes = readBytes(path);
     if (!bytes) return error(bytes.error());
-    Json list = Json::array();
-    for (const char c : *bytes) list.push_back(static_cast<unsigned char>(c));
-    return list;
+    std::string text = base64Encode(*bytes);
+    bytes->clear();
+    bytes->shrink_to_fit();
+    return Json(std::move(text));
 }
 
 Result<Json> readTextFile(const std::string& path) {

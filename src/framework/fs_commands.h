@@ -13,7 +13,7 @@ namespace fw::fs {
 // run them on a temporary folder. Every path is judged by the scope first.
 //
 //   exists          {path}        -> true or false
-//   read_file       {path}        -> the bytes as an array of numbers
+//   read_file       {path}        -> the bytes as base64 text (standard alphabet, padded)
 //   read_text_file  {path}        -> the text, invalid UTF-8 replaced
 //   stat            {path}        -> {isFile, isDirectory, isSymlink, size, mtime}
 //                                    (links followed; mtime in ms since the epoch or null)

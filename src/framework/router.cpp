@@ -1,8 +1,10 @@
 #include "router.h"
 
 #include <exception>
+#include <limits>
 #include <optional>
 #include <regex>
+#include <tuple>
 
 namespace fw::detail {
 
@@ -14,12 +16,6 @@ Json labelList(const WindowRegistry& windows) {
     Json labels = Json::array();
     for (const auto& l : windows.labels()) labels.push_back(l);
     return labels;
-}
-
-std::optional<double> optNumber(const Json& o, const char* key) {
-    auto it = o.find(key);
-    if (it == o.end() || !it->is_number()) return std::nullopt;
-    return it->get<double>();
 }
 
 }  // namespace
@@ -118,22 +114,44 @@ Result<Json> Router::createWebviewWindow(const CommandCall& call) {
     static const std::regex labelRule("[A-Za-z0-9_:/-]+");
     if (!std::regex_match(c.label, labelRule))
         return error("window labels may hold only letters, digits and - / : _");
-    c.url = o.value("url", std::string("index.html"));
-    c.title = o.value("title", std::string());
-    c.x = optNumber(o, "x");
-    c.y = optNumber(o, "y");
-    c.width = optNumber(o, "width").value_or(800);
-    c.height = optNumber(o, "height").value_or(600);
-    c.decorations = o.value("decorations", true);
-    c.resizable = o.value("resizable", true);
-    c.focus = o.value("focus", true);
-    c.skipTaskbar = o.value("skipTaskbar", false);
-    c.visible = o.value("visible", true);
-    c.alwaysOnTop = o.value("alwaysOnTop", false);
-    c.fullscreen = o.value("fullscreen", false);
-    if (o.contains("backgroundColor") && o["backgroundColor"].is_string()) c.backgroundColor = o["backgroundColor"];
-    if (o.contains("dataDirectory") && o["dataDirectory"].is_string())
-        spec.dataDirectory = o["dataDirectory"].get<std::string>();
+    // Every option is checked before the window is made; a wrong one is the argument error.
+    const std::string& name = call.command;
+    auto url = textField(name, o, "url", "index.html");
+    if (!url) return error(url.error());
+    auto title = textField(name, o, "title", "");
+    if (!title) return error(title.error());
+    auto background = textField(name, o, "backgroundColor", "");
+    if (!background) return error(background.error());
+    auto dataDirectory = textField(name, o, "dataDirectory", "");
+    if (!dataDirectory) return error(dataDirectory.error());
+    c.url = *url;
+    c.title = *title;
+    if (!background->empty()) c.backgroundColor = *background;
+    if (!dataDirectory->empty()) spec.dataDirectory = *dataDirectory;
+    const std::tuple<const char*, double, std::optional<double>*> numbers[] = {
+        {"x", -kMaxWindowCoordinate, &c.x}, {"y", -kMaxWindowCoordinate, &c.y}};
+    for (const auto& [key, min, member] : numbers) {
+        auto v = numberField(name, o, key, min, kMaxWindowCoordinate);
+        if (!v) return error(v.error());
+        *member = *v;
+    }
+    auto width = numberField(name, o, "width", 0, kMaxWindowCoordinate);
+    if (!width) return error(width.error());
+    auto height = numberField(name, o, "height", 0, kMaxWindowCoordinate);
+    if (!height) return error(height.error());
+    c.width = width->value_or(800);
+    c.height = height->value_or(600);
+    const std::pair<const char*, bool WindowConfig::*> flags[] = {
+        {"decorations", &WindowConfig::decorations}, {"resizable", &WindowConfig::resizable},
+        {"focus", &WindowConfig::focus},             {"skipTaskbar", &WindowConfig::skipTaskbar},
+        {"visible", &WindowConfig::visible},         {"alwaysOnTop", &WindowConfig::alwaysOnTop},
+        {"fullscreen", &WindowConfig::fullscreen},
+    };
+    for (const auto& [key, member] : flags) {
+        auto flag = flagField(name, o, key, c.*member);
+        if (!flag) return error(flag.error());
+        c.*member = *flag;
+    }
     if (auto r = m_toolkit.createWindowHere(spec); !r) return error(r.error());
     return ok();
 }
@@ -162,13 +180,13 @@ Result<Json> Router::eventCommand(const CommandCall& call, std::string_view op) 
     Page* self = m_windows.find(call.window);
     if (!self) return error("window not found: " + call.window);
     const char* key = op == "listen" ? "handler" : "eventId";
-    auto id = numberArg(call, key);
+    auto id = intArg(call, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     if (!id) return error(id.error());
     if (op == "listen") {
-        self->listeners().add(*event, static_cast<int>(*id));
-        return Json(static_cast<int>(*id));
+        self->listeners().add(*event, *id);
+        return Json(*id);
     }
-    self->listeners().remove(*event, static_cast<int>(*id));
+    self->listeners().remove(*event, *id);
     return ok();
 }
 

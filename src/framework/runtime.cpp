@@ -101,7 +101,8 @@ private:
         --state->workers;
     }
 
-    // A failing task must not take its worker, and with it the process, down.
+    // A failing task must not take its worker, and with it the process, down. A command's
+    // call still gets its answer: the responder rejects as the task goes.
     static void run(const std::function<void()>& task) {
         try {
             task();
@@ -145,8 +146,10 @@ void spawn(std::function<void()> task) { detail::asyncPool().post(std::move(task
 
 void spawnBlocking(std::function<void()> work) { detail::blockingPool().post(std::move(work)); }
 
-void spawnCommand(CommandCall call, std::function<void(const CommandCall&)> task) {
-    spawn([call = std::move(call), task = std::move(task)] {
+namespace {
+
+std::function<void()> answered(CommandCall call, std::function<void(const CommandCall&)> task) {
+    return [call = std::move(call), task = std::move(task)] {
         try {
             task(call);
         } catch (const std::exception& e) {
@@ -154,7 +157,17 @@ void spawnCommand(CommandCall call, std::function<void(const CommandCall&)> task
         } catch (...) {
             call.responder.reject("command " + call.command + " failed");
         }
-    });
+    };
+}
+
+}  // namespace
+
+void spawnCommand(CommandCall call, std::function<void(const CommandCall&)> task) {
+    spawn(answered(std::move(call), std::move(task)));
+}
+
+void spawnBlockingCommand(CommandCall call, std::function<void(const CommandCall&)> task) {
+    spawnBlocking(answered(std::move(call), std::move(task)));
 }
 
 }  // namespace fw::runtime

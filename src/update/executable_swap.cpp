@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "framework/exec_trial.h"
 #include "framework/file_write.h"
 
 namespace update {
@@ -18,14 +19,23 @@ fw::Error systemError(int code) {
     return fw::error(std::system_category().message(code) + " (os error " + std::to_string(code) + ")");
 }
 
+fw::Result<std::filesystem::path> readExecutablePath() {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return systemError(ec.value());
+    return path;
+}
+
+// Read once, when the program starts.
+const fw::Result<std::filesystem::path>& startExecutablePath() {
+    static const fw::Result<std::filesystem::path> path = readExecutablePath();
+    return path;
+}
+[[maybe_unused]] const bool kExecutablePathTaken = startExecutablePath().ok();
+
 class RealFileSystem final : public SwapFileSystem {
 public:
-    fw::Result<std::filesystem::path> executablePath() override {
-        std::error_code ec;
-        auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec) return systemError(ec.value());
-        return path;
-    }
+    fw::Result<std::filesystem::path> executablePath() override { return startExecutablePath(); }
 
     fw::Result<void> writeFile(const std::filesystem::path& path, std::string_view bytes,
                                const std::filesystem::path& modeFrom) override {
@@ -56,6 +66,10 @@ public:
         if (dir.get() < 0) return systemError(errno);
         if (::fsync(dir.get()) != 0) return systemError(errno);
         return {};
+    }
+
+    fw::Result<void> trialStart(const std::filesystem::path& path) override {
+        return fw::detail::trial_exec(path.string(), {path.string()});
     }
 };
 
@@ -90,6 +104,8 @@ fw::Result<void> swap_in_executable(SwapFileSystem& files, std::string_view exec
     auto written = files.writeFile(fresh, executable, exe);
     if (written) written = files.syncFolder(folder);
     if (!written) return fw::error("não foi possível gravar na pasta da app: " + written.error());
+    // Refused before the swap, so that the copy keeps an executable that starts.
+    if (auto startable = files.trialStart(fresh); !startable) return fw::error(startable.error());
     if (!is_same_file(old, exe)) files.removeFile(old).ok();  // usually there is none
     if (auto r = files.rename(exe, old); !r) return fw::error(r.error());
     if (auto r = files.rename(fresh, exe); !r) {

@@ -12,6 +12,8 @@ namespace update {
 class SwapFileSystem {
 public:
     virtual ~SwapFileSystem() = default;
+    // The running executable's path as it was when the program started: after a swap the
+    // system names the running file by its "old" name.
     virtual fw::Result<std::filesystem::path> executablePath() = 0;
     // Creates or empties `path`, writes `bytes` and flushes them to the disk; the file gets
     // the permissions of `modeFrom`.
@@ -21,6 +23,9 @@ public:
     virtual fw::Result<void> rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // Flushes a folder's entries to the disk (fsync).
     virtual fw::Result<void> syncFolder(const std::filesystem::path& folder) = 0;
+    // Whether the system would start `path` (the trial the restart makes): a build for
+    // another processor or a truncated file gives the system's refusal.
+    virtual fw::Result<void> trialStart(const std::filesystem::path& path) = 0;
 };
 
 // This process and the real file system.
@@ -36,7 +41,8 @@ std::filesystem::path sibling_with_extension(const std::filesystem::path& execut
 bool is_same_file(const std::filesystem::path& path, const std::filesystem::path& executable);
 
 // Puts `executable` (the verified download) in place of the running executable: written
-// beside it as "new", an older "old" removed (unless it is the running executable under a
+// beside it as "new" and refused with the system's text when the system would not start
+// it (nothing else touched then), an older "old" removed (unless it is the running executable under a
 // second name), the running one renamed to "old" and the new one to the executable's name;
 // the running one is renamed back when that last step fails. The new file and the folder
 // reach the disk before the renames, and the folder again after them, so that a power cut

@@ -78,8 +78,9 @@ void portable_update(fw::CommandCall call, PortableUpdateEnvironment env) {
             pass.keepClosed();
             return {};
         }();
-        // On success the page's call stays open.
+        // On success the page's call stays open: the program ends and the page with it.
         if (!installed) call.responder.reject(installed.error());
+        else call.responder.endsTheProgram();
     });
 }
 

@@ -39,10 +39,10 @@ bool UpdaterService::handle(fw::CommandCall& call) {
         settings.http.timeout = std::chrono::milliseconds(std::max<long long>(1, std::llround(*timeout)));
     }
 
-    fw::runtime::spawn([settings = std::move(settings), responder = call.responder] {
+    fw::runtime::spawnCommand(call, [settings = std::move(settings)](const fw::CommandCall& call) {
         auto answer = check_for_release(settings);
-        if (!answer) return responder.reject(answer.error());
-        responder.resolve(answer->has_value() ? **answer : fw::Json(nullptr));
+        if (!answer) return call.responder.reject(answer.error());
+        call.responder.resolve(answer->has_value() ? **answer : fw::Json(nullptr));
     });
     return true;
 }

@@ -42,7 +42,7 @@ describe("call bridge", { timeout: 120_000 }, () => {
     }
   });
 
-  it("fails only the call whose arguments make a command throw, and goes on answering", async () => {
+  it("refuses only the call with a malformed option, with the argument error, and goes on answering", async () => {
     const program = await launchProgram({ display: display.display });
     try {
       const page = await program.connect("/index.html", { timeout: 20_000 });
@@ -51,7 +51,7 @@ describe("call bridge", { timeout: 120_000 }, () => {
           options: { label: "other", url: "projection.html", decorations: "yes" },
         });
         assert.equal(bad.ok, false);
-        assert.match(bad.error, /^command plugin:webview\|create_webview_window failed: /);
+        assert.equal(bad.error, "invalid args `decorations` for command `plugin:webview|create_webview_window`: invalid type: expected a boolean");
         assert.deepEqual(await invoke(page, "plugin:window|get_all_windows").then((r) => r.value.includes("other")), false);
         assert.deepEqual(await invoke(page, "take_pending_files"), { ok: true, value: [] });
       } finally {

@@ -2,7 +2,8 @@
 // a configuration saved through the panel and the toolkit's own save dialog, then opened
 // again through its open dialog. The dialogs are driven as a user would, with real keys.
 import assert from "node:assert/strict";
-import { copyFile, mkdir, readFile, readdir, stat, writeFile } from "node:fs/promises";
+import { randomBytes } from "node:crypto";
+import { copyFile, mkdir, readFile, readdir, rm, stat, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { before, describe, it } from "node:test";
 import { MONITORS, invoke, programFixture, runTool, waitFor, waitForDialogWindow } from "./lib/index.mjs";
@@ -51,7 +52,8 @@ describe("the configuration file in the program", { timeout: 180_000 }, () => {
     assert.deepEqual(await invoke(main, "plugin:fs|write_text_file", { path, data: text }), { ok: true, value: null });
     assert.equal(await readFile(path, "utf8"), text);
     const bytes = await invoke(main, "plugin:fs|read_file", { path });
-    assert.deepEqual(Buffer.from(bytes.value), Buffer.from(text, "utf8"));
+    // The bytes travel as base64 text.
+    assert.deepEqual(Buffer.from(bytes.value, "base64"), Buffer.from(text, "utf8"));
     assert.deepEqual(await invoke(main, "plugin:fs|read_text_file", { path }), { ok: true, value: text });
     const info = await invoke(main, "plugin:fs|stat", { path });
     const real = await stat(path);
@@ -138,6 +140,26 @@ describe("the configuration file in the program", { timeout: 180_000 }, () => {
     assert.deepEqual(settings.profiles["Configuração"], savedProfile);
     assert.deepEqual(settings.cfgInfo, { sala: "Teatro: Sala 2", tecnico: "Ana Lopes", notas: "ledwall\nbalcão" });
     assert.equal(await main.evaluate(`document.querySelector(".pconf [data-k=t]").value`), "58.05");
+  });
+
+  it("answers the open of a 50 MB file that is no configuration with the one message, and goes on", async () => {
+    const before = (await storedSettings(main)).profiles["Configuração"];
+    const big = join(program.home, "video-por-engano.mp4");
+    await writeFile(big, randomBytes(50 * 1024 * 1024));
+    try {
+      await click(main, ".pconf [data-k=cfopen]");
+      const dialog = await choosePathInFileDialog(display, program.pid, big);
+      await fileDialogGone(display, dialog.id);
+      await waitFor("the message of a file that is no configuration", () =>
+        main.evaluate(`document.querySelector("dialog[open] .uid-m")?.textContent === "Este ficheiro não é uma configuração da projeção."`),
+        { timeout: 60_000 });
+      await click(main, 'dialog[open] [data-r="1"]');
+      await waitFor("the message closed", async () => !(await main.evaluate(`!!document.querySelector("dialog[open]")`)));
+      assert.deepEqual((await storedSettings(main)).profiles["Configuração"], before);
+      assert.deepEqual(await invoke(main, "portable_data_dir"), { ok: true, value: null });
+    } finally {
+      await rm(big, { force: true });
+    }
   });
 
   it("saves over an existing longer file, which then holds the new configuration and nothing of the old", async () => {

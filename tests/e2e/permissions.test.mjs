@@ -17,6 +17,30 @@ const deniedToProjection = [
   ["plugin:process|restart", {}],
 ];
 
+// Malformed arguments from the main page, which may call these: each is refused with the
+// framework's argument error, before anything is done.
+const HUGE = 2 ** 64;
+const malformedFromMain = [
+  ["plugin:window|set_position", { label: "main", value: { type: "Physical", x: 1e300, y: 0 } }, "x"],
+  ["plugin:window|set_position", { label: "main", value: { type: "Physical", y: 0 } }, "x"],
+  ["plugin:window|set_size", { label: "main", value: { type: "Logical", width: -1, height: 600 } }, "width"],
+  ["plugin:window|set_size", { label: "main", value: { type: "Logical", width: HUGE, height: 600 } }, "width"],
+  ["plugin:window|set_title", { label: "main", value: 5 }, "value"],
+  ["plugin:window|set_fullscreen", { label: "main", value: "yes" }, "value"],
+  ["plugin:window|show", { label: 7 }, "label"],
+  ["plugin:webview|create_webview_window", { options: { label: "other", width: "800" } }, "width"],
+  ["plugin:webview|create_webview_window", { options: { label: "other", x: -HUGE } }, "x"],
+  ["plugin:event|listen", { event: "e2e-args", handler: 1e300 }, "handler"],
+  ["plugin:event|unlisten", { event: "e2e-args", eventId: 0.5 }, "eventId"],
+  ["plugin:menu|set_enabled", { rid: HUGE, enabled: false }, "rid"],
+  ["plugin:menu|remove_at", { rid: -1, position: 0 }, "rid"],
+  ["plugin:fs|read_file", { path: 5 }, "path"],
+  ["plugin:fs|write_text_file", { path: "/tmp/vadrel-e2e-never-written", data: 5 }, "data"],
+  ["plugin:dialog|message", { message: 5 }, "message"],
+  ["plugin:updater|check", { timeout: -1 }, "timeout"],
+  ["portable_update", { url: 5, signature: "x" }, "url"],
+];
+
 const hostCommands = [
   // Not a portable copy: no marker file beside the program.
   ["portable_data_dir", null],
@@ -84,6 +108,17 @@ describe("permissions of the projection window", { timeout: 90_000 }, () => {
       { target: "main", event: "e2e-to-main", payload: { n: 2 } }), { ok: true, value: null });
     assert.deepEqual(await received(projection, "e2e-to-projection"), { n: 1 });
     assert.deepEqual(await received(main, "e2e-to-main"), { n: 2 });
+  });
+
+  it("refuses malformed arguments from the main page with the argument error and goes on answering", async () => {
+    for (const [command, args, key] of malformedFromMain) {
+      const reply = await invoke(main, command, args);
+      assert.equal(reply.ok, false, `${command} ${JSON.stringify(args)}: ${JSON.stringify(reply)}`);
+      assert.match(reply.error, new RegExp(`^invalid args \`${key}\` for command \``), `${command} ${JSON.stringify(args)}`);
+    }
+    assert.deepEqual(await invoke(main, "portable_data_dir"), { ok: true, value: null });
+    const scale = await invoke(main, "plugin:window|scale_factor", { label: "main" });
+    assert.equal(scale.ok, true, JSON.stringify(scale));
   });
 
   it("still has both windows after the refused calls", async () => {

@@ -129,35 +129,46 @@ describe("self-update", { timeout: 180_000 }, () => {
     }
   });
 
-  it("reports a restart that the system refuses and goes on running", async (t) => {
+  it("refuses a signed file that the system would not start, keeps the copy startable and installs the next one", async (t) => {
     if (!builtWithTestKey()) {
       t.skip("the program under test does not carry the test key (see the build lines at the top)");
       return;
     }
     await copyFile(programPath(), executable);
     await chmod(executable, 0o755);
+    await rm(`${executable}.old`, { force: true });
     // Signed with the right key, but nothing the system can start.
     const notAProgram = join(folder, "not-a-program");
     await writeFile(notAProgram, "signed, but not a program\n");
-    const server = await serve(await readFile(notAProgram));
+    const refused = await serve(await readFile(notAProgram));
+    const good = await serve(await readFile(next));
     const program = await launchProgram({ display: display.display, executable });
     try {
       const page = await program.connect("/index.html");
       try {
-        const reply = await invoke(page, "portable_update", { url: server.url, signature: signature(testKey, notAProgram) }, { timeout: 60_000 });
+        const reply = await invoke(page, "portable_update", { url: refused.url, signature: signature(testKey, notAProgram) }, { timeout: 60_000 });
         assert.deepEqual(reply, { ok: false, error: "Exec format error (os error 8)" });
-        // The same program and page go on, with the new file in the executable's place.
+        // The same program and page go on, and the copy still starts: nothing was swapped.
         assert.deepEqual(await invoke(page, "take_pending_files"), { ok: true, value: [] });
-        assert.equal(await readFile(executable, "utf8"), "signed, but not a program\n");
-        assert.ok((await readFile(`${executable}.old`)).equals(await readFile(programPath())), "the previous executable kept as old");
+        assert.ok((await readFile(executable)).equals(await readFile(programPath())), "the executable is unchanged");
+        assert.equal(existsSync(`${executable}.old`), false);
+        assert.equal(await readFile(`${executable}.new`, "utf8"), "signed, but not a program\n");
+
+        // The refused file is no obstacle to the next install in the same run.
+        page.evaluate(`void window.__FW_IPC__.invoke("portable_update", ${JSON.stringify({ url: good.url, signature: signature(testKey, next) })})`)
+          .catch(() => {});
+        await waitFor("the new executable in place", async () => (await readFile(executable)).toString("latin1").endsWith(marker), { timeout: 60_000 });
+        assert.equal(existsSync(`${executable}.new`), false, "the new file taken into place");
       } finally {
         page.close();
       }
     } finally {
       await program.stop();
-      server.close();
+      refused.close();
+      good.close();
       await copyFile(programPath(), executable);
       await rm(`${executable}.old`, { force: true });
+      await rm(`${executable}.new`, { force: true });
     }
   });
 });

@@ -159,9 +159,11 @@ Responder AppWindow::responder(int id) {
     QPointer<AppWindow> target(this);
     const unsigned generation = listeners().generation();
     return Responder([target, generation, id](bool ok, const Json& value) {
-        postToUi([target, generation, id, ok, value] {
+        // Encoded where the answer was made (a worker, for a file read), not on the UI thread.
+        QString json = QString::fromStdString(pageJson(value));
+        postToUi([target, generation, id, ok, json = std::move(json)] {
             if (!target || generation != target->listeners().generation()) return;
-            Q_EMIT target->m_bridge->replied(id, ok, QString::fromStdString(pageJson(value)));
+            Q_EMIT target->m_bridge->replied(id, ok, json);
         });
     });
 }

@@ -22,7 +22,8 @@ Result<AppWindow*> targetWindow(const QtBackend& backend, const CommandCall& cal
 }
 
 // {type: "Physical"|"Logical", x, y} or {type, width, height}: the two numbers, and whether
-// they are physical (device) pixels.
+// they are physical (device) pixels. Positions may be negative (a monitor left of the primary
+// one), sizes not.
 struct PairValue {
     QPointF value;
     bool physical;
@@ -30,12 +31,18 @@ struct PairValue {
 
 Result<PairValue> pointValue(const CommandCall& call, const char* a, const char* b) {
     const auto it = call.args.find("value");
-    if (it == call.args.end() || !it->is_object() || !(*it)[a].is_number() || !(*it)[b].is_number())
+    if (it == call.args.end() || !it->is_object())
         return error(argumentError(call.command, "value", std::string("expected {type, ") + a + ", " + b + "}"));
-    const std::string type = it->value("type", "Physical");
-    if (type != "Physical" && type != "Logical")
+    const double min = std::string_view(a) == "x" ? -kMaxWindowCoordinate : 0;
+    const auto first = numberField(call.command, *it, a, min, kMaxWindowCoordinate, true);
+    if (!first) return error(first.error());
+    const auto second = numberField(call.command, *it, b, min, kMaxWindowCoordinate, true);
+    if (!second) return error(second.error());
+    const auto type = textField(call.command, *it, "type", "Physical");
+    if (!type) return error(type.error());
+    if (*type != "Physical" && *type != "Logical")
         return error(argumentError(call.command, "value", "type must be Physical or Logical"));
-    return PairValue{QPointF((*it)[a].get<double>(), (*it)[b].get<double>()), type == "Physical"};
+    return PairValue{QPointF(**first, **second), *type == "Physical"};
 }
 
 Json point(QPoint p) { return {{"x", p.x()}, {"y", p.y()}}; }

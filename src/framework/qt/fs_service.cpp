@@ -15,13 +15,12 @@ Result<void> FsService::start(const AppHandle& app) {
 
 bool FsService::handle(CommandCall& call) {
     if (!fs::isCommand(call.command)) return false;
-    runtime::spawnBlocking([acl = m_acl, home = m_home, command = call.command, args = call.args,
-                            responder = call.responder] {
-        const Result<Json> reply = fs::runCommand(command, args, *acl, home);
+    runtime::spawnBlockingCommand(call, [acl = m_acl, home = m_home](const CommandCall& call) {
+        const Result<Json> reply = fs::runCommand(call.command, call.args, *acl, home);
         if (reply)
-            responder.resolve(reply.value());
+            call.responder.resolve(reply.value());
         else
-            responder.reject(reply.error());
+            call.responder.reject(reply.error());
     });
     return true;
 }

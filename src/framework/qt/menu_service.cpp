@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include <limits>
+
 #include "accelerator.h"
 #include "app_window.h"
 #include "qt_windows.h"
@@ -24,15 +26,6 @@ const char* kindName(int kind) {
 std::string optionText(const Json& options, const char* key) {
     auto it = options.find(key);
     return it != options.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// A state flag of the options; missing means the default. Anything but a boolean is
-// refused here, since reading it as one would throw out of the command call.
-Result<bool> flagOption(const std::string& command, const Json& options, const char* key, bool fallback) {
-    auto it = options.find(key);
-    if (it == options.end()) return fallback;
-    if (!it->is_boolean()) return error(argumentError(command, key, "invalid type: expected a boolean"));
-    return it->get<bool>();
 }
 
 }  // namespace
@@ -86,12 +79,12 @@ bool MenuService::handle(CommandCall& call) {
 }
 
 Result<MenuService::Entry*> MenuService::entryArg(const CommandCall& call, std::string_view key) {
-    auto rid = numberArg(call, key);
+    auto rid = intArg(call, key, 0, std::numeric_limits<int>::max());
     if (!rid) return error(rid.error());
-    auto it = m_entries.find(static_cast<int>(*rid));
+    auto it = m_entries.find(*rid);
     // Another window's entries are not there for this one.
     if (it == m_entries.end() || it->second.owner != call.window)
-        return error("menu entry " + std::to_string(static_cast<long long>(*rid)) + " not found");
+        return error("menu entry " + std::to_string(*rid) + " not found");
     return &it->second;
 }
 
@@ -164,10 +157,10 @@ Result<Json> MenuService::create(const CommandCall& call) {
     e.owner = call.window;
     e.id = optionText(options, "id");
     const QString text = qs(optionText(options, "text"));
-    const auto enabledFlag = flagOption(call.command, options, "enabled", true);
+    const auto enabledFlag = flagField(call.command, options, "enabled", true);
     if (!enabledFlag) return error(enabledFlag.error());
     const bool enabled = *enabledFlag;
-    const auto checked = flagOption(call.command, options, "checked", false);
+    const auto checked = flagField(call.command, options, "checked", false);
     if (!checked) return error(checked.error());
     const int rid = m_next;
 
@@ -250,7 +243,9 @@ Result<Json> MenuService::append(const CommandCall& call, Entry& container) {
     if (!list.is_array()) return error(argumentError(call.command, "items", "expected a list of resource ids"));
     std::vector<Entry*> items;
     for (const Json& rid : list) {
-        auto it = rid.is_number() ? m_entries.find(rid.get<int>()) : m_entries.end();
+        // Only a whole number an entry can have: any other is no entry, never a cast.
+        const bool whole = rid.is_number_integer() && rid >= 0 && rid <= std::numeric_limits<int>::max();
+        auto it = whole ? m_entries.find(rid.get<int>()) : m_entries.end();
         if (it == m_entries.end() || it->second.owner != call.window)
             return error("menu entry " + rid.dump() + " not found");
         Entry& item = it->second;

@@ -14,6 +14,7 @@ public:
     bool handle(CommandCall& call) override {
         if (call.command != "restart") return false;
         if (auto restarted = call.app.restart(); !restarted) call.responder.reject(restarted.error());
+        else call.responder.endsTheProgram();
         return true;
     }
 };

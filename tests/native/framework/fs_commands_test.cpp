@@ -20,6 +20,7 @@
 #include "../host/temp_folder.h"
 #include "child_process.h"
 #include "framework/acl.h"
+#include "framework/base64.h"
 #include "framework/fs_commands.h"
 
 namespace {
@@ -77,12 +78,13 @@ TEST_F(FsCommands, writesTextAsUtf8AndReadsItBackAsBytesAndText) {
 
     const auto bytes = run("read_file", {{"path", at("perfil.json")}});
     ASSERT_TRUE(bytes.ok()) << bytes.error();
-    std::string fromBytes;
-    for (const Json& b : bytes.value()) fromBytes.push_back(static_cast<char>(b.get<int>()));
-    EXPECT_EQ(fromBytes, text);
+    ASSERT_TRUE(bytes.value().is_string());
+    const auto fromBytes = fw::base64Decode(bytes.value().get<std::string>());
+    ASSERT_TRUE(fromBytes.ok()) << fromBytes.error();
+    EXPECT_EQ(*fromBytes, text);
     // "ç" is two bytes in UTF-8, "ã" two more.
-    EXPECT_EQ(bytes.value().size(), text.size());
-    EXPECT_EQ(bytes.value()[22].get<int>(), 0xC3);
+    EXPECT_EQ((*fromBytes).size(), text.size());
+    EXPECT_EQ(static_cast<unsigned char>((*fromBytes)[22]), 0xC3);
 
     const auto read = run("read_text_file", {{"path", at("perfil.json")}});
     ASSERT_TRUE(read.ok());
@@ -100,11 +102,24 @@ TEST_F(FsCommands, readsBytesOutsideAsciiAndInvalidUtf8Unchanged) {
     folder.write("raw.bin", raw);
     const auto bytes = run("read_file", {{"path", at("raw.bin")}});
     ASSERT_TRUE(bytes.ok());
-    EXPECT_EQ(bytes.value(), Json::parse("[239,187,191,123,125,255,0]"));
+    EXPECT_EQ(bytes.value(), Json("77u/e33/AA=="));  // 239 187 191 123 125 255 0
     // As text the broken byte becomes one replacement character.
     const auto text = run("read_text_file", {{"path", at("raw.bin")}});
     ASSERT_TRUE(text.ok());
     EXPECT_EQ(text.value().get<std::string>(), std::string("\xEF\xBB\xBF{}\xEF\xBF\xBD\x00", 9));
+}
+
+// A file of several read blocks, of a length that leaves one byte after the last group of
+// three, comes back whole and in order.
+TEST_F(FsCommands, readsAFileOfManyBlocksWhole) {
+    std::string raw(3 * (1 << 20) + 7, '\0');
+    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<char>((i * 131) ^ (i >> 11));
+    folder.write("big.bin", raw);
+    const auto bytes = run("read_file", {{"path", at("big.bin")}});
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    const auto decoded = fw::base64Decode(bytes.value().get<std::string>());
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_TRUE(*decoded == raw);
 }
 
 TEST_F(FsCommands, statGivesKindSizeAndModificationTimeInMilliseconds) {

@@ -105,6 +105,7 @@ protected:
         invoked.push_back(c.command + " from " + c.window);
         if (c.command == "throws") throw std::runtime_error("sem disco");
         if (c.command == "throws_other") throw 42;
+        if (c.command == "silent") return true;  // handled, and forgot to answer
         if (c.command != "known") return false;
         c.responder.resolve("sim");
         return true;
@@ -158,6 +159,39 @@ INSTANTIATE_TEST_SUITE_P(
                 "window labels may hold only letters, digits and - / : _"},
         Refusal{"plugin:webview|create_webview_window", "{}",
                 "invalid args `options` for command `plugin:webview|create_webview_window`: expected an object"},
+        // malformed arguments of the window-facing commands: missing, mistyped, out of range, huge
+        Refusal{"plugin:event|listen", R"({"event":"a"})",
+                "invalid args `handler` for command `plugin:event|listen`: command plugin:event|listen missing required key handler"},
+        Refusal{"plugin:event|listen", R"({"event":"a","handler":"1"})",
+                "invalid args `handler` for command `plugin:event|listen`: invalid type: expected a number"},
+        Refusal{"plugin:event|listen", R"({"event":"a","handler":1.5})",
+                "invalid args `handler` for command `plugin:event|listen`: invalid value: expected an integer"},
+        Refusal{"plugin:event|listen", R"({"event":"a","handler":1e300})",
+                "invalid args `handler` for command `plugin:event|listen`: out of range: expected a number from "
+                "-2147483648 to 2147483647"},
+        Refusal{"plugin:event|unlisten", R"({"event":"a","eventId":-3000000000})",
+                "invalid args `eventId` for command `plugin:event|unlisten`: out of range: expected a number from "
+                "-2147483648 to 2147483647"},
+        Refusal{"plugin:event|emit", R"({"event":7})",
+                "invalid args `event` for command `plugin:event|emit`: invalid type: expected a string"},
+        Refusal{"plugin:event|emit_to", R"({"event":"a"})",
+                "invalid args `target` for command `plugin:event|emit_to`: command plugin:event|emit_to missing required key target"},
+        Refusal{"plugin:webview|create_webview_window", R"({"options":{"label":7}})",
+                "invalid args `options` for command `plugin:webview|create_webview_window`: label must be a string"},
+        Refusal{"plugin:webview|create_webview_window", R"({"options":{"label":"p","url":3}})",
+                "invalid args `url` for command `plugin:webview|create_webview_window`: invalid type: expected a string"},
+        Refusal{"plugin:webview|create_webview_window", R"({"options":{"label":"p","width":"800"}})",
+                "invalid args `width` for command `plugin:webview|create_webview_window`: invalid type: expected a number"},
+        Refusal{"plugin:webview|create_webview_window", R"({"options":{"label":"p","height":-1}})",
+                "invalid args `height` for command `plugin:webview|create_webview_window`: out of range: expected a number from 0 to 1000000"},
+        Refusal{"plugin:webview|create_webview_window", R"({"options":{"label":"p","x":1e300}})",
+                "invalid args `x` for command `plugin:webview|create_webview_window`: out of range: expected a number from -1000000 to 1000000"},
+        Refusal{"plugin:webview|create_webview_window", R"({"options":{"label":"p","visible":"yes"}})",
+                "invalid args `visible` for command `plugin:webview|create_webview_window`: invalid type: expected a boolean"},
+        Refusal{"plugin:webview|create_webview_window", R"({"options":{"label":"p","dataDirectory":[]}})",
+                "invalid args `dataDirectory` for command `plugin:webview|create_webview_window`: invalid type: expected a string"},
+        // a handled call left without an answer still gets one
+        Refusal{"silent", "{}", std::string(fw::kNoAnswer)},
         // a command that throws fails its own call
         Refusal{"throws", "{}", "command throws failed: sem disco"},
         Refusal{"throws_other", "{}", "command throws_other failed"},

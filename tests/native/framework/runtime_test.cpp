@@ -5,6 +5,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
+#include <new>
+#include <utility>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -89,6 +92,54 @@ INSTANTIATE_TEST_SUITE_P(Both, Pool, testing::Values(&fw::runtime::spawn, &fw::r
                          [](const testing::TestParamInfo<Spawner>& info) {
                              return info.param == &fw::runtime::spawn ? "async" : "blocking";
                          });
+
+// The replies a call got, kept past the test's own scope: a task may outlive its wait.
+struct Replies {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<bool, fw::Json>> list;
+
+    bool waitForOne() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 20s, [&] { return !list.empty(); });
+    }
+};
+
+fw::CommandCall callInto(const std::shared_ptr<Replies>& replies) {
+    return fw::CommandCall{"read_file", fw::Json::object(), "main", {}, fw::Responder([replies](bool ok, const fw::Json& v) {
+                               std::lock_guard lock(replies->mutex);
+                               replies->list.push_back({ok, v});
+                               replies->changed.notify_all();
+                           })};
+}
+
+// A task that throws, whichever way it was handed over, still answers its call.
+TEST(CommandTasks, aTaskThatThrowsAnswersItsCall) {
+    using Hand = std::function<void(fw::CommandCall)>;
+    const std::pair<const char*, Hand> rows[] = {
+        {"async command", [](fw::CommandCall c) {
+             fw::runtime::spawnCommand(std::move(c), [](const fw::CommandCall&) { throw std::bad_alloc(); });
+         }},
+        {"blocking command", [](fw::CommandCall c) {
+             fw::runtime::spawnBlockingCommand(std::move(c), [](const fw::CommandCall&) { throw std::bad_alloc(); });
+         }},
+        {"plain task", [](fw::CommandCall c) {
+             fw::runtime::spawn([responder = c.responder] { throw std::runtime_error("type error"); });
+         }},
+    };
+    for (const auto& [name, hand] : rows) {
+        auto replies = std::make_shared<Replies>();
+        hand(callInto(replies));
+        ASSERT_TRUE(replies->waitForOne()) << name;
+        std::lock_guard lock(replies->mutex);
+        ASSERT_EQ(replies->list.size(), 1u) << name;
+        EXPECT_FALSE(replies->list[0].first) << name;
+        const fw::Json expected = std::string_view(name) == "plain task"
+                                      ? fw::Json(std::string(fw::kNoAnswer))
+                                      : fw::Json("command read_file failed: std::bad_alloc");
+        EXPECT_EQ(replies->list[0].second, expected) << name;
+    }
+}
 
 // Blocking work waits on something outside the pool; the pool must not run such work one
 // piece after another, or pieces that wait for each other never finish.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "host/temp_folder.h"
 #include "swap_files.h"
@@ -49,8 +50,10 @@ TEST_F(SwapTest, putsTheNewExecutableInPlaceAndKeepsThePreviousAsOld) {
     EXPECT_EQ(fs::status(exe).permissions() & fs::perms::all, fs::perms(0750));  // it still runs
     // The new file, then its folder entry, on the disk before the renames; the folder again after them.
     const std::string syncFolder = "sync folder " + folder.path().filename().string();
+    // The system's trial of the new file before anything else is touched.
     EXPECT_EQ(files.log, (std::vector<std::string>{"path", "write vadrel-pralvedor.new",
-                                                   syncFolder, "remove vadrel-pralvedor.old",
+                                                   syncFolder, "trial vadrel-pralvedor.new",
+                                                   "remove vadrel-pralvedor.old",
                                                    "rename vadrel-pralvedor vadrel-pralvedor.old",
                                                    "rename vadrel-pralvedor.new vadrel-pralvedor", syncFolder}));
 }
@@ -137,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"folderFlushFailsBeforeAnyRename", "sync-folder", false,
                     "não foi possível gravar na pasta da app: Input/output error (os error 5)", "running executable",
                     "new executable", "older"},
+        FailureCase{"newFileTheSystemWouldNotStart", "trial", false, "Exec format error (os error 8)",
+                    "running executable", "new executable", "older"},
         FailureCase{"removeFailureIsIgnored", "remove", true, "", "new executable", "", "running executable"},
         FailureCase{"renameToOldFails", "rename-to-old", false, "Text file busy (os error 26)", "running executable",
                     "new executable", ""},
@@ -155,6 +160,40 @@ TEST_F(SwapTest, flushesRealFilesAndFoldersAndNamesWhatIsMissing) {
     const auto notAFolder = real.syncFolder(exe);
     ASSERT_FALSE(notAFolder.ok());
     EXPECT_EQ(notAFolder.error(), "Not a directory (os error 20)");
+}
+
+TEST_F(SwapTest, theRealTrialRefusesAFileTheSystemWouldNotStartAndTakesAProgram) {
+    auto& real = update::system_swap_file_system();
+    fs::permissions(exe, fs::perms(0755));
+    const auto refused = real.trialStart(exe);
+    // Where the system allows no trial (tracing forbidden) every file passes it.
+    if (refused.ok()) GTEST_SKIP() << "no trial start on this system";
+    EXPECT_EQ(refused.error(), "Exec format error (os error 8)");
+    const auto program = folder.write("program", "#!/bin/sh\nexit 0\n");
+    fs::permissions(program, fs::perms(0755));
+    EXPECT_TRUE(real.trialStart(program).ok());
+}
+
+// After a swap the system names the running file by its "old" name; a second install in
+// the same run must still swap the names the program started under. Run in a copy of this
+// test program, which renames itself as a swap would.
+TEST(SwapPathTest, theRealExecutablePathStaysTheOneTheProgramStartedFrom) {
+    if (const char* started = std::getenv("VADREL_SWAP_PATH_CHILD")) {
+        const fs::path exe = started;
+        fs::rename(exe, update::sibling_with_extension(exe, "old"));
+        const auto path = update::system_swap_file_system().executablePath();
+        ASSERT_TRUE(path.ok()) << path.error();
+        EXPECT_EQ(*path, exe);
+        return;
+    }
+    TempFolder folder;
+    const fs::path copy = folder.path() / "swap-path-child";
+    fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
+    fs::permissions(copy, fs::perms(0755));
+    const std::string command = "VADREL_SWAP_PATH_CHILD='" + copy.string() + "' '" + copy.string() +
+                                "' --gtest_filter=SwapPathTest.* >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(update::sibling_with_extension(copy, "old"))) << "the child ran and renamed itself";
 }
 
 TEST_F(SwapTest, aRealWriteFailureGivesTheSystemsText) {

@@ -12,7 +12,8 @@ class SwapFiles final : public update::SwapFileSystem {
 public:
     explicit SwapFiles(std::filesystem::path executable) : m_executable(std::move(executable)) {}
 
-    // "path", "write", "remove", "rename-to-old", "rename-new", "rename-back", "sync-file", "sync-folder"
+    // "path", "write", "remove", "rename-to-old", "rename-new", "rename-back", "sync-file", "sync-folder",
+    // "trial" (the system would not start the new file)
     std::set<std::string> failing;
     std::vector<std::string> log;
 
@@ -52,6 +53,13 @@ public:
         log.push_back("sync folder " + folder.filename().string());
         if (failing.count("sync-folder")) return fw::error("Input/output error (os error 5)");
         return real().syncFolder(folder);
+    }
+
+    // The test's files are texts, which the system would not start: the trial is the test's.
+    fw::Result<void> trialStart(const std::filesystem::path& path) override {
+        log.push_back("trial " + path.filename().string());
+        if (failing.count("trial")) return fw::error("Exec format error (os error 8)");
+        return {};
     }
 
 private:

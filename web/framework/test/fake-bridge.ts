@@ -39,3 +39,10 @@ export function installBridge(label = "main"): FakeBridge {
   Object.defineProperty(window, "__FW_WINDOW_LABEL__", { value: label, configurable: true });
   return bridge;
 }
+
+/** A file's bytes as the host sends them for `plugin:fs|read_file`: base64 text. */
+export function wireBytes(bytes: ArrayLike<number>): string {
+  let binary = "";
+  for (let i = 0; i < bytes.length; i++) binary += String.fromCharCode(bytes[i]);
+  return btoa(binary);
+}

@@ -2,7 +2,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { message, open, save } from "../dialog";
 import { exists, readFile, readTextFile, stat, writeTextFile } from "../fs";
-import { installBridge, type FakeBridge } from "./fake-bridge";
+import { installBridge, wireBytes, type FakeBridge } from "./fake-bridge";
 
 let bridge: FakeBridge;
 
@@ -11,12 +11,18 @@ beforeEach(() => {
 });
 
 describe("fs", () => {
-  it("turns the host's list of byte values into bytes", async () => {
-    bridge.answers.set("plugin:fs|read_file", () => [239, 187, 191, 123, 125]);
+  it("turns the host's base64 text into bytes", async () => {
+    bridge.answers.set("plugin:fs|read_file", () => "77u/e30=");
     const bytes = await readFile("/t/a.json");
     expect(bytes).toBeInstanceOf(Uint8Array);
     expect([...bytes]).toEqual([239, 187, 191, 123, 125]);
     expect(bridge.calls).toEqual([{ command: "plugin:fs|read_file", args: { path: "/t/a.json" } }]);
+  });
+
+  it.each([0, 1, 2, 3, 256, 1000])("gives back every byte value of a %i-byte file", async (length) => {
+    const sent = Array.from({ length }, (_, i) => (i * 167 + 13) % 256);
+    bridge.answers.set("plugin:fs|read_file", () => wireBytes(sent));
+    expect([...(await readFile("/t/b.bin"))]).toEqual(sent);
   });
 
   it.each([

@@ -1,6 +1,6 @@
 // The file layer over the framework's dialogs and file system, against the stand-in bridge.
 import { beforeEach, describe, expect, it } from "vitest";
-import { installBridge, type FakeBridge } from "../../framework/test/fake-bridge";
+import { installBridge, wireBytes, type FakeBridge } from "../../framework/test/fake-bridge";
 import { kindOfName, name, pickFile, pickSave, read, write } from "../file-layer";
 
 const JSON_FILTER = [{ name: "Perfil da projeção", extensions: ["json"] }];
@@ -22,7 +22,7 @@ describe("pickFile", () => {
 
   it("asks for one file with the JSON filter, reads it, then its metadata", async () => {
     bridge.answers.set("plugin:dialog|open", () => "C:\\Salas\\Configuração Sala.json");
-    bridge.answers.set("plugin:fs|read_file", () => [123, 125, 10]);
+    bridge.answers.set("plugin:fs|read_file", () => wireBytes([123, 125, 10]));
     bridge.answers.set("plugin:fs|stat", () => statOf(1_700_000_000_500));
     const picked = await pickFile("json");
     expect(bridge.calls).toEqual([
@@ -40,7 +40,7 @@ describe("pickFile", () => {
 
   it("gives mtime 0 when the file system gives no modification time", async () => {
     bridge.answers.set("plugin:dialog|open", () => "/t/a.json");
-    bridge.answers.set("plugin:fs|read_file", () => []);
+    bridge.answers.set("plugin:fs|read_file", () => wireBytes([]));
     bridge.answers.set("plugin:fs|stat", () => statOf(null));
     expect((await pickFile("json"))?.mtime).toBe(0);
   });
@@ -51,7 +51,7 @@ describe("pickFile", () => {
     ["plugin:fs|stat", "cannot stat /t/a.json: No such file or directory"],
   ])("rejects with the framework's value unchanged when %s fails", async (failing, text) => {
     bridge.answers.set("plugin:dialog|open", () => "/t/a.json");
-    bridge.answers.set("plugin:fs|read_file", () => [1]);
+    bridge.answers.set("plugin:fs|read_file", () => wireBytes([1]));
     bridge.answers.set("plugin:fs|stat", () => statOf(1));
     bridge.answers.set(failing, () => {
       throw text;
@@ -63,7 +63,7 @@ describe("pickFile", () => {
 
 describe("read", () => {
   it("fails as a whole when the metadata query fails after a good read", async () => {
-    bridge.answers.set("plugin:fs|read_file", () => [1, 2]);
+    bridge.answers.set("plugin:fs|read_file", () => wireBytes([1, 2]));
     bridge.answers.set("plugin:fs|stat", () => {
       throw "cannot stat /t/a.json: Permission denied";
     });

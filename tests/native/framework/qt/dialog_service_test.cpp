@@ -152,7 +152,9 @@ TEST_F(DialogServiceTest, malformedOptionsAreRefusedWithoutADialog) {
 
 TEST_F(DialogServiceTest, unknownCommandsAreLeftToTheFramework) {
     EXPECT_FALSE(call("ask", Json::object()));
-    EXPECT_EQ(reply.count, 0);
+    // Not answered by the service; the framework's own refusal is the call's only answer.
+    EXPECT_EQ(reply.count, 1);
+    EXPECT_EQ(reply.value, Json(std::string(fw::kNoAnswer)));
 }
 
 }  // namespace

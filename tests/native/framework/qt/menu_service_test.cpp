@@ -302,4 +302,34 @@ TEST_F(MenuServiceTest, leavesUnknownCommandsToTheFramework) {
     EXPECT_FALSE(m_service->handle(c));
 }
 
+// An entry named by anything but a whole number an entry can have is refused, never cast.
+TEST_F(MenuServiceTest, malformedEntryNumbersAreRefusedWithTheArgumentError) {
+    const int menu = create("Submenu", {{"text", "Ficheiro"}});
+    const std::string pre = "invalid args `rid` for command `set_enabled`: ";
+    const std::pair<Json, std::string> rows[] = {
+        {Json(nullptr), pre + "command set_enabled missing required key rid"},
+        {Json("1"), pre + "invalid type: expected a number"},
+        {Json(1.5), pre + "invalid value: expected an integer"},
+        {Json(-1), pre + "out of range: expected a number from 0 to 2147483647"},
+        {Json(1e300), pre + "out of range: expected a number from 0 to 2147483647"},
+        {Json(4294967296.0 + menu), pre + "out of range: expected a number from 0 to 2147483647"},
+    };
+    for (const auto& [rid, text] : rows) {
+        Json args{{"enabled", false}};
+        if (!rid.is_null()) args["rid"] = rid;
+        const Reply r = call("set_enabled", args);
+        EXPECT_FALSE(r.ok) << rid.dump();
+        EXPECT_EQ(r.value, Json(text)) << rid.dump();
+    }
+    // Items of a list: a huge or fractional number is no entry.
+    for (const Json& item : {Json(1e300), Json(4294967296.0 + menu), Json(-1), Json("x")}) {
+        const Reply r = call("append", {{"rid", menu}, {"items", {item}}});
+        EXPECT_FALSE(r.ok) << item.dump();
+        EXPECT_EQ(r.value, Json("menu entry " + item.dump() + " not found")) << item.dump();
+    }
+    const Reply position = call("remove_at", {{"rid", menu}, {"position", 1e300}});
+    EXPECT_FALSE(position.ok);
+    EXPECT_TRUE(items(menu).is_array()) << "the entry is still there";
+}
+
 }  // namespace

@@ -105,4 +105,50 @@ TEST_F(WindowCommands, everyGrantedCommandHasAHandlerOrTodaysRefusal) {
     }
 }
 
+// Malformed values of the commands that take one are refused with the argument error,
+// and the window is still there and unchanged.
+TEST_F(WindowCommands, malformedValuesAreRefusedWithTheArgumentError) {
+    open("main");
+    const auto before = callOn(backend, "main", "inner_size");
+    ASSERT_TRUE(before) << before.error();
+    const std::string pos = "invalid args `x` for command `plugin:window|set_position`: ";
+    const std::string size = "invalid args `width` for command `plugin:window|set_size`: ";
+    const struct {
+        const char* op;
+        fw::Json value;
+        std::string error;
+    } rows[] = {
+        {"set_position", nullptr, "invalid args `value` for command `plugin:window|set_position`: expected {type, x, y}"},
+        {"set_position", fw::Json{{"y", 1}}, pos + "command plugin:window|set_position missing required key x"},
+        {"set_position", fw::Json{{"x", "1"}, {"y", 1}}, pos + "invalid type: expected a number"},
+        {"set_position", fw::Json{{"x", 1e300}, {"y", 1}}, pos + "out of range: expected a number from -1000000 to 1000000"},
+        {"set_position", fw::Json{{"x", 1}, {"y", 2}, {"type", 3}},
+         "invalid args `type` for command `plugin:window|set_position`: invalid type: expected a string"},
+        {"set_size", fw::Json{{"width", -1}, {"height", 10}}, size + "out of range: expected a number from 0 to 1000000"},
+        {"set_size", fw::Json{{"width", 18446744073709551615ull}, {"height", 10}},
+         size + "out of range: expected a number from 0 to 1000000"},
+        {"set_size", fw::Json{{"width", 10}},
+         "invalid args `height` for command `plugin:window|set_size`: command plugin:window|set_size missing required key height"},
+        {"set_title", 5, "invalid args `value` for command `plugin:window|set_title`: invalid type: expected a string"},
+        {"set_fullscreen", "yes", "invalid args `value` for command `plugin:window|set_fullscreen`: invalid type: expected a boolean"},
+        {"set_focusable", nullptr,
+         "invalid args `value` for command `plugin:window|set_focusable`: command plugin:window|set_focusable missing required key value"},
+    };
+    for (const auto& row : rows) {
+        fw::Json args{{"label", "main"}};
+        if (!row.value.is_null()) args["value"] = row.value;
+        fw::CommandCall call{std::string("plugin:window|") + row.op, args, "main", {},
+                             fw::Responder([](bool, const fw::Json&) {})};
+        const auto reply = backend.windowCommand(call, row.op);
+        ASSERT_FALSE(reply) << row.op << " " << row.value.dump();
+        EXPECT_EQ(reply.error(), row.error) << row.op << " " << row.value.dump();
+    }
+    fw::CommandCall noLabel{"plugin:window|show", fw::Json{{"label", 3}}, "main", {}, fw::Responder([](bool, const fw::Json&) {})};
+    const auto refused = backend.windowCommand(noLabel, "show");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "invalid args `label` for command `plugin:window|show`: invalid type: expected a string");
+    ASSERT_NE(backend.find("main"), nullptr);
+    EXPECT_EQ(callOn(backend, "main", "inner_size").value(), before.value());
+}
+
 }  // namespace

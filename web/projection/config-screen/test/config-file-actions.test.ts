@@ -1,7 +1,7 @@
 // Saving, opening and resetting the configuration file from the panel's buttons, on the
 // configuration screen with one monitor and the stand-in bridge as the host.
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
+import { installBridge, wireBytes, type FakeBridge } from "../../../framework/test/fake-bridge";
 import { installDialogPolyfill } from "../../../shell/test/dialog-polyfill";
 import { prepareViewPage } from "./view-fixture";
 import { eventually } from "../../../test-support/eventually";
@@ -43,7 +43,7 @@ async function fillSaveForm(values: string[] | null): Promise<HTMLDialogElement>
 function answerOpen(text: string | Uint8Array, path = "/home/t/perfil.json"): void {
   const bytes = typeof text === "string" ? new TextEncoder().encode(text) : text;
   bridge.answers.set("plugin:dialog|open", () => path);
-  bridge.answers.set("plugin:fs|read_file", () => [...bytes]);
+  bridge.answers.set("plugin:fs|read_file", () => wireBytes(bytes));
   bridge.answers.set("plugin:fs|stat", () => ({ isFile: true, isDirectory: false, isSymlink: false, size: bytes.length, mtime: 5 }));
 }
 

@@ -1,7 +1,7 @@
 // The configuration screen's start on two monitors, with a projection window that fails,
 // and with a profile already stored.
 import { describe, expect, it, vi } from "vitest";
-import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
+import { installBridge, wireBytes, type FakeBridge } from "../../../framework/test/fake-bridge";
 import { logFromNow, prepareViewPage } from "./view-fixture";
 import type { NativeMenuHandle } from "../../../shell/native-menu";
 import type { LogEntry } from "../../../shell/activity-log";
@@ -275,7 +275,7 @@ describe("a configuration file opened while the launcher shows", () => {
     const file = { tipo: "Vadrel Sulmeta: perfil da projeção", perfil: { v: 2, area: { l: 10, r: 10 }, look: { fg: "#00ff00" }, font: "arial", weight: 400 } };
     const bytes = [...new TextEncoder().encode(JSON.stringify(file))];
     bridge.answers.set("plugin:dialog|open", () => "/home/t/sala.json");
-    bridge.answers.set("plugin:fs|read_file", () => bytes);
+    bridge.answers.set("plugin:fs|read_file", () => wireBytes(bytes));
     bridge.answers.set("plugin:fs|stat", () => ({ isFile: true, isDirectory: false, isSymlink: false, size: bytes.length, mtime: 5 }));
 
     const screen = createConfigScreen();
