@@ -1,5 +1,5 @@
 // What ties a projection profile to the stored settings: the active profile, its copy into
-// the live values and the screen, the copy back, and the subtitle font on the page. The
+// the live values and the screen (the subtitle font among them), and the copy back. The
 // record itself is the profile module; the settings store knows nothing of this one.
 
 import { saveSettings, settings } from "../../shell/settings";
@@ -27,6 +27,8 @@ export interface ProfileScreenValues {
   look: Partial<ProfileLook>;
   grid: number;
   outline: ProfileOutline;
+  font: string;
+  weight: string;
 }
 
 /** The presentation view's side of profile activation. */
@@ -69,6 +71,7 @@ function liveScreenValues(): ProfileScreenValues {
     look: { ...look, shadow: shadowLevel(look.shadow) },
     grid: normaliseGrid(settings.projGrid),
     outline: normaliseOutline(settings.projOutline),
+    ...liveSubtitleFont(),
   };
 }
 
@@ -82,15 +85,18 @@ function copyToLive(p: ProjectionProfile): void {
   settings.projOutline = normaliseOutline(p.outline);
 }
 
-/** Sets `--subfont` and `--subw` on the root element from the live font and weight. */
-export function applySubtitleFont(): void {
-  const font = SUBTITLE_FONTS.find((f) => f.key === settings.subFont) ?? SUBTITLE_FONTS[0];
-  const weight = settings.subW ? String(settings.subW) : String(FALLBACK_WEIGHT);
-  const root = document.documentElement.style;
-  // Each write restyles the page and restarts the fit measurement, so only changes are written.
-  if (root.getPropertyValue("--subfont") === font.family && root.getPropertyValue("--subw") === weight) return;
-  root.setProperty("--subfont", font.family);
-  root.setProperty("--subw", weight);
+/**
+ * The screens' font family list and weight text for a font key and weight: Atkinson's
+ * family for a key that is none of the three, 500 for a missing or zero weight.
+ */
+export function subtitleFont(key: unknown, weight: unknown): { font: string; weight: string } {
+  const font = SUBTITLE_FONTS.find((f) => f.key === key) ?? SUBTITLE_FONTS[0];
+  return { font: font.family, weight: weight ? String(weight) : String(FALLBACK_WEIGHT) };
+}
+
+/** The screens' font and weight from the live values. */
+export function liveSubtitleFont(): { font: string; weight: string } {
+  return subtitleFont(settings.subFont, settings.subW);
 }
 
 /** Whether closing may go on: every change is already in the profile, so always true. */
@@ -104,7 +110,7 @@ export interface ActiveProfile {
   activateProfile(name: string): void;
   /**
    * The load step, right after the settings are loaded and migrated: live values from the
-   * active profile, the subtitle font, and the screen's starting values.
+   * active profile, and the screen's starting values with their subtitle font.
    */
   loadActiveProfile(): void;
 }
@@ -114,7 +120,6 @@ export function createActiveProfile(view: ProfileView): ActiveProfile {
   function loadActiveProfile(): void {
     const p = profileByName(settings.profile);
     if (p) copyToLive(p);
-    applySubtitleFont();
     view.updateScreenState(liveScreenValues());
   }
 
@@ -130,8 +135,8 @@ export function createActiveProfile(view: ProfileView): ActiveProfile {
       look: { ...look, shadow: shadowLevel(look.shadow) },
       grid: settings.projGrid,
       outline: { ...settings.projOutline },
+      ...liveSubtitleFont(),
     });
-    applySubtitleFont();
     saveSettings();
     if (view.presenting()) {
       view.setProfileLabel(name);

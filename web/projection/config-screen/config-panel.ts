@@ -5,7 +5,7 @@ import "./config-panel.css";
 import { flash } from "../../shell/flash";
 import { saveSettings, settings } from "../../shell/settings";
 import { readAreaLook, formatMargin, PANEL_LIMITS, type AreaLookTexts } from "./panel-values";
-import { applySubtitleFont, profileDirty, profileFromLive } from "./active-profile";
+import { liveSubtitleFont, profileDirty, profileFromLive } from "./active-profile";
 import {
   isFontKey,
   normaliseOutline,
@@ -16,7 +16,7 @@ import {
   type ProfileLook,
 } from "../../shell/profile";
 import type { ConfigStore, PanelHandle } from "./config-store";
-import { subtitleFontNow, type ScreenStatePatch } from "../screen-state";
+import type { ScreenStatePatch } from "../screen-state";
 import { shadowLevel } from "../subtitle-screen";
 
 type Field = HTMLInputElement | HTMLSelectElement;
@@ -251,13 +251,13 @@ export function buildConfigPanel(container: HTMLElement, store: ConfigStore, act
     settings.subFont = key;
     settings.subW = Number(f.weight.value);
     saveSettings();
-    applySubtitleFont();
+    updateScreenState(liveSubtitleFont());
     refreshPresentation();
     dirty();
     const fontLabel = SUBTITLE_FONTS.find((x) => x.key === key)?.label ?? key;
     // The weight the screens draw: an empty weight list (a profile weight outside the
     // three) reads as none, which is drawn at the fallback weight.
-    const { weight } = subtitleFontNow();
+    const { weight } = store.screenState();
     const weightLabel = SUBTITLE_WEIGHTS.find((w) => String(w.weight) === weight)?.label ?? weight;
     flash(`Letra das legendas: ${fontLabel}, ${weightLabel.toLowerCase()}`);
   };

@@ -6,7 +6,7 @@ const store = vi.hoisted(() => ({
 }));
 vi.mock("../../../shell/settings", () => store);
 
-import { applySubtitleFont, createActiveProfile, profileByName, profileDirty, profileFromLive, type ProfileView } from "../active-profile";
+import { createActiveProfile, subtitleFont, profileByName, profileDirty, profileFromLive, type ProfileView } from "../active-profile";
 import { migrateProfile, newProfile } from "../../../shell/profile";
 
 const DEFAULT_AREA = { l: 0, r: 0, t: 58.05, b: 1.68, v: "center", s: 0.9 };
@@ -147,9 +147,8 @@ describe("activateProfile", () => {
     expect(given.grid).toBe(0.5);
     expect(store.settings.projLook.shadow).toBe(true);
 
-    const root = document.documentElement.style;
-    expect(root.getPropertyValue("--subfont")).toBe('"Atkinson Hyperlegible Next",Arial,sans-serif');
-    expect(root.getPropertyValue("--subw")).toBe("600");
+    // An unknown font key shows as Atkinson.
+    expect([given.font, given.weight]).toEqual(['"Atkinson Hyperlegible Next",Arial,sans-serif', "600"]);
     expect(store.saveSettings).toHaveBeenCalledTimes(1);
     expect(view.setProfileLabel).not.toHaveBeenCalled();
     expect(view.refreshPresentation).not.toHaveBeenCalled();
@@ -170,37 +169,19 @@ describe("activateProfile", () => {
     expect(view.setProfileLabel).toHaveBeenCalledWith("Predefinição");
     expect(view.refreshPresentation).toHaveBeenCalledTimes(1);
     expect(store.settings.subFont).toBe("arial");
-    expect(document.documentElement.style.getPropertyValue("--subfont")).toBe("Arial,Helvetica,sans-serif");
+    expect(view.updateScreenState.mock.calls[0][0]).toMatchObject({ font: "Arial,Helvetica,sans-serif", weight: "400" });
   });
 });
 
-describe("applySubtitleFont", () => {
-  it("writes the pair only when it changes", () => {
-    const spy = vi.spyOn(document.documentElement.style, "setProperty");
-    try {
-      live({ subFont: "source", subW: 600 });
-      applySubtitleFont();
-      applySubtitleFont();
-      expect(spy).toHaveBeenCalledTimes(2);
-      store.settings.subW = 400;
-      applySubtitleFont();
-      expect(spy).toHaveBeenCalledTimes(4);
-      expect(document.documentElement.style.getPropertyValue("--subfont")).toBe('"Source Sans 3",Arial,sans-serif');
-      expect(document.documentElement.style.getPropertyValue("--subw")).toBe("400");
-    } finally {
-      spy.mockRestore();
-    }
-  });
-
+describe("subtitleFont", () => {
   it.each([
-    [{ subFont: "nope", subW: 0 }, '"Atkinson Hyperlegible Next",Arial,sans-serif', "500"],
-    [{}, '"Atkinson Hyperlegible Next",Arial,sans-serif', "500"],
-    [{ subFont: "arial", subW: 700 }, "Arial,Helvetica,sans-serif", "700"],
-  ])("%j sets %s at %s", (values, family, weight) => {
-    live(values);
-    applySubtitleFont();
-    expect(document.documentElement.style.getPropertyValue("--subfont")).toBe(family);
-    expect(document.documentElement.style.getPropertyValue("--subw")).toBe(weight);
+    [["source", 600], '"Source Sans 3",Arial,sans-serif', "600"],
+    [["nope", 0], '"Atkinson Hyperlegible Next",Arial,sans-serif', "500"],
+    [[undefined, undefined], '"Atkinson Hyperlegible Next",Arial,sans-serif', "500"],
+    [["arial", 700], "Arial,Helvetica,sans-serif", "700"],
+    [["arial", "bold"], "Arial,Helvetica,sans-serif", "bold"],
+  ])("%j gives %s at %s", ([key, weight], family, text) => {
+    expect(subtitleFont(key, weight)).toEqual({ font: family, weight: text });
   });
 });
 
@@ -215,12 +196,13 @@ describe("loadActiveProfile", () => {
     p.loadActiveProfile();
     expect(store.settings.projArea).toEqual({ t: 30 });
     expect(store.settings.projGrid).toBe(0.3);
-    expect(document.documentElement.style.getPropertyValue("--subw")).toBe("500");
     expect(view.updateScreenState).toHaveBeenCalledWith({
       area: { ...DEFAULT_AREA, t: 30 },
       look: { ...DEFAULT_LOOK, shadow: 2 },
       grid: 0.3,
       outline: { ...DEFAULT_OUTLINE, width: 6 },
+      font: '"Source Sans 3",Arial,sans-serif',
+      weight: "500",
     });
     expect(store.saveSettings).not.toHaveBeenCalled();
   });
@@ -235,6 +217,8 @@ describe("loadActiveProfile", () => {
       look: DEFAULT_LOOK,
       grid: 0.5,
       outline: DEFAULT_OUTLINE,
+      font: "Arial,Helvetica,sans-serif",
+      weight: "400",
     });
   });
 });

@@ -65,6 +65,12 @@ describe("before the view opens", () => {
     expect(document.getElementById("present")).toBeNull();
   });
 
+  it("puts the state's font on the root element, which every screen inherits it from", () => {
+    view.updateScreenState({ font: '"Source Sans 3",Arial,sans-serif', weight: "600" });
+    const root = document.documentElement.style;
+    expect([root.getPropertyValue("--subfont"), root.getPropertyValue("--subw")]).toEqual(['"Source Sans 3",Arial,sans-serif', "600"]);
+  });
+
   it("ignores the operations that need a view", async () => {
     view.presentationMessage("olá");
     view.toggleProjLayer("debug");
@@ -154,8 +160,7 @@ describe("configuration mode", () => {
 
   beforeAll(async () => {
     freshScreen();
-    document.documentElement.style.setProperty("--subfont", '"Source Sans 3",Arial,sans-serif');
-    document.documentElement.style.setProperty("--subw", " 600 ");
+    view.updateScreenState({ font: '"Source Sans 3",Arial,sans-serif', weight: "600" });
     output = open();
   });
 
