@@ -1,16 +1,16 @@
-// What ties a projection profile to the stored settings: the active profile, its copy into
-// the live values and the screen (the subtitle font among them), and the copy back. The
-// record itself is the profile module; the settings store knows nothing of this one.
+// What ties a projection profile to the stored settings: the active profile and its copy
+// into the live values and the screen (the subtitle font among them); the copy back is the
+// configuration store's persist step. The record itself is the profile module; the
+// settings store knows nothing of this one.
 
-import { saveSettings, settings } from "../../shell/settings";
+import { settings } from "../../shell/settings";
+import type { ConfigStore, LiveValues } from "./config-store";
 import {
   FALLBACK_WEIGHT,
   fieldsOf,
   findProfile,
-  hasOwn,
   normaliseGrid,
   normaliseOutline,
-  normaliseProfile,
   overlayArea,
   overlayLook,
   SUBTITLE_FONTS,
@@ -34,7 +34,6 @@ export interface ProfileScreenValues {
 /** The presentation view's side of profile activation. */
 export interface ProfileView {
   updateScreenState(values: ProfileScreenValues): void;
-  presenting(): boolean;
   setProfileLabel(name: string): void;
   refreshPresentation(): void;
 }
@@ -44,45 +43,30 @@ export function profileByName(name: string): ProjectionProfile | undefined {
   return findProfile(settings.profiles, name);
 }
 
-/** The validated profile made from the live values in the settings. */
-export function profileFromLive(): ProjectionProfile {
-  return normaliseProfile({
-    area: settings.projArea,
-    look: settings.projLook,
-    font: settings.subFont,
-    weight: settings.subW,
-    grid: settings.projGrid,
-    outline: settings.projOutline,
-  });
-}
-
-/** Whether the live values differ from the active profile's stored entry. */
-export function profileDirty(): boolean {
-  if (!hasOwn(settings.profiles, settings.profile)) return false;
-  const stored = (settings.profiles as Record<string, unknown>)[settings.profile];
-  return JSON.stringify(profileFromLive()) !== JSON.stringify(normaliseProfile(stored));
-}
-
 // The live values as the screen starts from them: defaults filled in, everything validated.
-function liveScreenValues(): ProfileScreenValues {
-  const look = overlayLook(settings.projLook);
+function liveScreenValues(live: Readonly<LiveValues>): ProfileScreenValues {
+  const look = overlayLook(live.projLook);
   return {
-    area: overlayArea(settings.projArea),
+    area: overlayArea(live.projArea),
     look: { ...look, shadow: shadowLevel(look.shadow) },
-    grid: normaliseGrid(settings.projGrid),
-    outline: normaliseOutline(settings.projOutline),
-    ...liveSubtitleFont(),
+    grid: normaliseGrid(live.projGrid),
+    outline: normaliseOutline(live.projOutline),
+    ...liveSubtitleFont(live),
   };
 }
 
-// The area and the look are copied as stored; a broken value is corrected on the next edit.
-function copyToLive(p: ProjectionProfile): void {
-  settings.projArea = { ...fieldsOf(p.area) } as unknown as ProfileArea;
-  settings.projLook = { ...fieldsOf(p.look) } as unknown as ProfileLook;
-  settings.subFont = p.font;
-  settings.subW = p.weight;
-  settings.projGrid = normaliseGrid(p.grid);
-  settings.projOutline = normaliseOutline(p.outline);
+// The live values of a profile: the area and the look copied as stored, a broken value
+// corrected on the next edit.
+function liveOf(name: string, p: ProjectionProfile): LiveValues {
+  return {
+    profile: name,
+    projArea: { ...fieldsOf(p.area) } as unknown as ProfileArea,
+    projLook: { ...fieldsOf(p.look) } as unknown as ProfileLook,
+    subFont: p.font,
+    subW: p.weight,
+    projGrid: normaliseGrid(p.grid),
+    projOutline: normaliseOutline(p.outline),
+  };
 }
 
 /**
@@ -94,9 +78,9 @@ export function subtitleFont(key: unknown, weight: unknown): { font: string; wei
   return { font: font.family, weight: weight ? String(weight) : String(FALLBACK_WEIGHT) };
 }
 
-/** The screens' font and weight from the live values. */
-export function liveSubtitleFont(): { font: string; weight: string } {
-  return subtitleFont(settings.subFont, settings.subW);
+/** The screens' font and weight from live values. */
+export function liveSubtitleFont(live: Readonly<LiveValues>): { font: string; weight: string } {
+  return subtitleFont(live.subFont, live.subW);
 }
 
 /** Whether closing may go on: every change is already in the profile, so always true. */
@@ -115,30 +99,30 @@ export interface ActiveProfile {
   loadActiveProfile(): void;
 }
 
-/** The active profile of the screen whose presentation view (the owner of the screen state) it is handed. */
-export function createActiveProfile(view: ProfileView): ActiveProfile {
+/** The active profile of a store, drawing through the presentation view (the owner of the screen state) it is handed. */
+export function createActiveProfile(store: ConfigStore, view: ProfileView): ActiveProfile {
   function loadActiveProfile(): void {
     const p = profileByName(settings.profile);
-    if (p) copyToLive(p);
-    view.updateScreenState(liveScreenValues());
+    // Without the profile the live values stay those the settings were loaded with.
+    const { profile, projArea, projLook, subFont, subW, projGrid, projOutline } = settings;
+    store.loadLive(p ? liveOf(settings.profile, p) : { profile, projArea, projLook, subFont, subW, projGrid, projOutline });
+    view.updateScreenState(liveScreenValues(store.liveValues()));
   }
 
   function activateProfile(name: string): void {
     const p = profileByName(name);
     if (!p) return;
-    settings.profile = name;
-    copyToLive(p);
+    const live = liveOf(name, p);
+    store.changeLive(live);
     // Only the stored members are given, so a missing one leaves the screen's own in place.
-    const look = settings.projLook;
     view.updateScreenState({
-      area: { ...settings.projArea },
-      look: { ...look, shadow: shadowLevel(look.shadow) },
-      grid: settings.projGrid,
-      outline: { ...settings.projOutline },
-      ...liveSubtitleFont(),
+      area: { ...live.projArea },
+      look: { ...live.projLook, shadow: shadowLevel(live.projLook.shadow) },
+      grid: live.projGrid,
+      outline: { ...live.projOutline },
+      ...liveSubtitleFont(live),
     });
-    saveSettings();
-    if (view.presenting()) {
+    if (store.presenting()) {
       view.setProfileLabel(name);
       view.refreshPresentation();
     }

@@ -1,8 +1,8 @@
 // The configuration screen's start on two monitors, with a projection window that fails,
 // and with a profile already stored.
-import { describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
-import { logFromNow, prepareViewPage } from "./view-fixture";
+import { logFromNow, prepareViewPage, settingsWrites } from "./view-fixture";
 import type { NativeMenuHandle } from "../../../shell/native-menu";
 import type { LogEntry } from "../../../shell/activity-log";
 import { createConfigScreen, startConfigEdition } from "../config-edition";
@@ -135,14 +135,7 @@ describe("a broken stored profile Configuração", () => {
     Object.fromEntries(["profile", "projArea", "projLook", "subFont", "subW", "projGrid", "projOutline"].map((k) => [k, record[k]]));
 
   it("is written at every save of the start as it is today: the profile untouched, the area copied as stored", async () => {
-    const writes: string[] = [];
-    const setItem = Storage.prototype.setItem;
-    vi.spyOn(Storage.prototype, "setItem").mockImplementation(function (this: Storage, key: string, value: string) {
-      if (key === "sulmeta.settings") writes.push(value);
-      setItem.call(this, key, value);
-    });
-    await start(A, () => {}, stored);
-    vi.restoreAllMocks();
+    const writes = await settingsWrites(() => start(A, () => {}, stored));
     // The first write is the stored record this test puts in place.
     expect(writes[0]).toBe(JSON.stringify(stored));
     expect(writes.length).toBeGreaterThan(1);

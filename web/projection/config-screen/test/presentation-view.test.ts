@@ -11,7 +11,7 @@ let store: ConfigStore;
 let log: { logEntries: () => readonly import("../../../shell/activity-log").LogEntry[] };
 
 const SAMPLE = "Um\n\nDois\ndois\n\nTrês\ntrês\ntrês\n";
-const panel = { sync: vi.fn(), dirty: vi.fn() };
+const panel = { sync: vi.fn() };
 const builder = vi.fn((_container: HTMLElement) => panel);
 const onConfig = vi.fn();
 const beforeConfigClose = vi.fn(async () => false);
@@ -28,7 +28,7 @@ function freshScreen(): void {
   log = { logEntries: logFromNow() };
   store = createConfigStore();
   view = createPresentationView(store);
-  const profile = createActiveProfile({ ...view, presenting: store.presenting });
+  const profile = createActiveProfile(store, view);
   settingsModule.loadSettings();
   profile.loadActiveProfile();
 }
