@@ -2,7 +2,7 @@
 // sample subtitles, with the panel and, when there is another monitor, the projection.
 
 import { confirmDialog } from "../../shell/dialogs";
-import { errorText } from "../../shell/error-text";
+import { failureText } from "../../shell/error-text";
 import { isDesktop } from "../../shell/flags";
 import type { NativeMenuHandle } from "../../shell/native-menu";
 import { flash } from "../../shell/flash";
@@ -95,7 +95,7 @@ async function openOnOtherMonitor(store: ConfigStore): Promise<ProjectionOutput 
     return output;
   } catch (error) {
     screenLog.fail(PROJECTION_FAILED, error);
-    flash(`${PROJECTION_FAILED}: ${errorText(error)}`);
+    flash(`${PROJECTION_FAILED}: ${failureText(error)}`);
     return null;
   }
 }
