@@ -65,6 +65,16 @@ describe("the configuration screen on two monitors", { timeout: 180_000 }, () =>
     assert.equal(await projection.evaluate("location.href"), "vadrel://localhost/projection.html");
   });
 
+  it("titles each window exactly as the configuration and the page give it, for the window manager too", async () => {
+    const projectionWindow = await waitFor("the projection window", async () => {
+      const ids = await visibleWindows(display.x, { pid: program.pid, title: PROJECTION_TITLE });
+      return ids.length === 1 && ids[0];
+    });
+    for (const [id, title] of [[mainWindow, "Vadrel Pralvedor"], [projectionWindow, "Vadrel Sulmeta · Projeção"]]) {
+      assert.deepEqual([await display.x.wmName(id), await display.x.netWmName(id)], [title, title]);
+    }
+  });
+
   it("shows the same picture on both screens", async () => {
     await waitFor("the projection page to show the sample", async () => {
       const [here, there] = await Promise.all([

@@ -22,5 +22,7 @@ describe("the toolkit's dialogs in the program", { timeout: 120_000 }, () => {
     await main.evaluate(`(document.querySelector(".pconf input[type=color]").click(), true)`);
     const dialog = await waitForDialogWindow(display.x, { pid: program.pid, what: "the colour dialog", except: before });
     assert.equal(dialog.name, "Selecionar cor");
+    // The title that window managers show is the same, with nothing of the program's added.
+    assert.equal(await display.x.netWmName(dialog.id), "Selecionar cor");
   });
 });

@@ -74,7 +74,8 @@ AppWindow::AppWindow(QtBackend& backend, const WindowSpec& spec, QWebEngineProfi
 
     // The bridge first, then the host's own scripts, all before the page's scripts.
     const QString label = QString::fromStdString(m_label);
-    page->scripts().insert(mainFrameScript(QStringLiteral("fw-bridge"), webChannelLibrary() + bridgeScript(label)));
+    page->scripts().insert(
+        mainFrameScript(QStringLiteral("fw-bridge"), pageScript(webChannelLibrary() + bridgeScript(label))));
     if (!spec.config.zoomHotkeysEnabled)
         page->scripts().insert(mainFrameScript(QStringLiteral("fw-no-zoom"), QString::fromUtf8(kNoZoomScript)));
     int n = 0;

@@ -79,7 +79,8 @@ Result<Application> Builder::build(AppContext context, int argc, char** argv) {
     QApplication::setApplicationName(QString::fromStdString(context.config.mainBinaryName));
     QApplication::setOrganizationName(QStringLiteral("Vadrel"));
     QApplication::setApplicationVersion(QString::fromStdString(context.config.version));
-    QApplication::setApplicationDisplayName(QString::fromStdString(context.config.productName));
+    // No display name: the toolkit adds one to every window's title (" — " and the name on
+    // X11 and Wayland), and a window's title is what the configuration or the page gives it.
     QGuiApplication::setDesktopFileName(QString::fromStdString(context.config.mainBinaryName));
     if (context.defaultWindowIcon) {
         QImage icon;

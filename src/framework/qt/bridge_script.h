@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QString>
 
 namespace fw::detail {
 
 // The page side of the call bridge, run in the main frame before the page's scripts,
 // right after qwebchannel.js. It defines window.__FW_IPC__ (invoke, event handlers) and
-// queues calls made before the channel is ready.
+// queues calls made before the channel is ready. The host runs it as a page script
+// (pageScript below), so that what fails in it reaches the page as the page's own failure.
 inline QString bridgeScript(const QString& windowLabel) {
     static const char* body = R"JS(
 (function () {
@@ -67,6 +70,26 @@ inline QString bridgeScript(const QString& windowLabel) {
     quoted.replace('\\', "\\\\").replace('"', "\\\"");
     script.replace(QLatin1String("__LABEL__"), '"' + quoted + '"');
     return script;
+}
+
+// A script that runs `source` as an inline script of the document it is injected into. The
+// engine treats a script injected by the host as one of another origin: an exception thrown
+// from its functions reaches the page's error listeners as "Script error." without the error,
+// and a promise it rejects raises no unhandledrejection at all. The bridge's promises and its
+// rethrow of a failing event handler must reach the page like the page's own, so it runs as
+// the page's. The host's scripts run before the parser has made the document element, so the
+// script element is, while it runs, the document's only child.
+inline QString pageScript(const QString& source) {
+    const QByteArray array = QJsonDocument(QJsonArray{source}).toJson(QJsonDocument::Compact);
+    const QString literal = QString::fromUtf8(array.mid(1, array.size() - 2));
+    return QStringLiteral(
+               "(function () {\n"
+               "  var s = document.createElement(\"script\");\n"
+               "  s.textContent = %1 + \"\\n//# sourceURL=fw-bridge.js\\n\";\n"
+               "  (document.documentElement || document).appendChild(s);\n"
+               "  s.remove();\n"
+               "})();\n")
+        .arg(literal);
 }
 
 }  // namespace fw::detail

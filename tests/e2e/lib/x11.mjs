@@ -72,6 +72,17 @@ export function x11(display, { xauthority } = {}) {
       return JSON.parse(match[1]);
     },
 
+    /**
+     * The window's _NET_WM_NAME, the UTF-8 title that window managers show, read as bytes so
+     * that the locale xprop runs in does not matter.
+     */
+    async netWmName(id) {
+      const out = await tool("xprop", ["-id", String(id), "-f", "_NET_WM_NAME", "8c", "_NET_WM_NAME"]);
+      const match = /_NET_WM_NAME\([^)]*\) = ([\d, ]+)\s*$/m.exec(out);
+      if (!match) throw new Error(`no _NET_WM_NAME on ${id}: ${out.trim()}`);
+      return Buffer.from(match[1].split(",").map(Number)).toString("utf8");
+    },
+
     /** The atoms of _NET_WM_STATE, without the prefix (FULLSCREEN, HIDDEN, SKIP_TASKBAR…). */
     async netWmState(id) {
       const out = await tool("xprop", ["-id", String(id), "_NET_WM_STATE"]);

@@ -20,6 +20,7 @@ import { CONFIG_PROFILE_NAME, newProfile } from "../../shell/profile";
 import { openProjection, type ProjectionOutput } from "./projection-window";
 import { createScreensMenu, type ScreensMenu } from "./screens-menu";
 import { stepsFromText } from "./steps";
+import { subtitleFaceLoaded } from "./subtitle-face";
 
 /** The edition's name: the main window's title for the whole run. */
 export const EDITION_TITLE = "Vadrel Pralvedor";
@@ -120,7 +121,8 @@ export async function presentText(screen: ConfigScreen, text: string, name: stri
   store.setPresentationBusy(true);
   let output: ProjectionOutput | null;
   try {
-    output = await openOnOtherMonitor(store);
+    // The view counts what does not fit once, at its first drawing: in the profile's face.
+    [output] = await Promise.all([openOnOtherMonitor(store), subtitleFaceLoaded(store.screenState(), text)]);
   } finally {
     store.setPresentationBusy(false);
   }

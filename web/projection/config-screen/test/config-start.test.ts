@@ -1,6 +1,6 @@
 // The configuration screen's start on two monitors, with a projection window that fails,
 // and with a profile already stored.
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
 import { logFromNow, prepareViewPage, settingsWrites } from "./view-fixture";
 import type { NativeMenuHandle } from "../../../shell/native-menu";
@@ -9,6 +9,8 @@ import { createConfigScreen, startConfigEdition } from "../config-edition";
 import type { ConfigStore } from "../config-store";
 import type { PresentationView } from "../presentation-view";
 import { loadSettings, saveSettings } from "../../../shell/settings";
+import { SUBTITLE_FONTS } from "../../../shell/profile";
+import { FACE_WAIT_MS, subtitleFaceLoaded } from "../subtitle-face";
 
 const A = { name: "A", position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
 const B = { name: "B", position: { x: 1920, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 };
@@ -117,6 +119,66 @@ describe("with a stored profile Configuração", () => {
   });
 });
 
+
+describe("the profile's subtitle face", () => {
+  const cases = SUBTITLE_FONTS.flatMap((f) => [400, 500, 600, 700].map((w) => [f.key, w, f.family] as const));
+
+  it.each(cases)("%s at %i is loaded, upright, before the view opens", async (font, weight, family) => {
+    const asked: { face: string; text: string; open: boolean }[] = [];
+    let loaded!: () => void;
+    const face = new Promise<FontFace[]>((r) => (loaded = () => r([])));
+    let bridge!: FakeBridge;
+    const started = start(
+      A,
+      (b) => {
+        bridge = b;
+        Object.assign(document.fonts, {
+          load: (f: string, text: string) => {
+            asked.push({ face: f, text, open: document.querySelector("#present") !== null });
+            return face;
+          },
+        });
+      },
+      { sv: 6, profile: "Configuração", profiles: { Configuração: { ...mine, font, weight } } },
+    );
+    // The projection window opens meanwhile; the view waits for the face.
+    for (let i = 0; i < 20; i++) await new Promise((r) => setTimeout(r, 0));
+    expect(asked).toEqual([{ face: `normal ${weight} 16px ${family}`, text: expect.stringContaining("ninguém consegue prender!"), open: false }]);
+    expect(document.querySelector("#present")).toBeNull();
+    expect(bridge.calls.some((c) => c.command === "plugin:webview|create_webview_window")).toBe(true);
+    loaded();
+    const { store, view } = await started;
+    expect(store.presenting()).toBe(true);
+    expect(view.configMode()).toBe(true);
+    expect(store.projectionOutput()?.name).toBe("B");
+  });
+
+  it("holds the view back for a face that does not answer no longer than the bound, and not for one that fails", async () => {
+    vi.useFakeTimers();
+    try {
+      let settled = false;
+      void subtitleFaceLoaded({ font: "Arial,Helvetica,sans-serif", weight: "400" }, "Ág", { load: () => new Promise<FontFace[]>(() => {}) }).then(() => (settled = true));
+      await vi.advanceTimersByTimeAsync(FACE_WAIT_MS - 1);
+      expect(settled).toBe(false);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(settled).toBe(true);
+
+      for (const load of [
+        () => Promise.reject(new DOMException("A network error occurred.", "NetworkError")),
+        () => {
+          throw new DOMException("Could not resolve the font", "SyntaxError");
+        },
+      ]) {
+        settled = false;
+        void subtitleFaceLoaded({ font: "Arial,Helvetica,sans-serif", weight: "400" }, "Ág", { load }).then(() => (settled = true));
+        await vi.advanceTimersByTimeAsync(0);
+        expect(settled).toBe(true);
+      }
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
 
 describe("a broken stored profile Configuração", () => {
   // What the first saves write must stay what they write today: the page start's save after
