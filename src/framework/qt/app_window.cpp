@@ -14,6 +14,7 @@
 #include "bridge_script.h"
 #include "first_document.h"
 #include "ipc_bridge.h"
+#include "monitor_screens.h"
 #include "origin.h"
 #include "qt_backend.h"
 #include "ui_thread.h"
@@ -121,8 +122,13 @@ void AppWindow::applyConfig(const WindowConfig& c) {
 
     const QSize size(static_cast<int>(c.width), static_cast<int>(c.height));
     if (c.x && c.y) {
-        const QPoint at(static_cast<int>(*c.x), static_cast<int>(*c.y));
-        if (QScreen* screen = m_backend.monitorScreens().at(at)) {
+        // The place is in the page's logical units: device pixels divided by the scale of
+        // the monitor it lies on. The window is laid out on that monitor's screen from the
+        // start, at its corner and scale.
+        QPoint at(static_cast<int>(*c.x), static_cast<int>(*c.y));
+        const auto device = deviceFromMonitorUnits(QPointF(*c.x, *c.y));
+        if (QScreen* screen = device ? m_backend.monitorScreens().atDevicePoint(*device) : nullptr) {
+            at = toLogical(*device, *screen);
             createWinId();
             windowHandle()->setScreen(screen);
         }
@@ -201,9 +207,12 @@ bool AppWindow::frameKnown() const {
     return windowHandle() && !windowHandle()->frameMargins().isNull();
 }
 
-void AppWindow::moveFrameTo(QPoint at) {
+void AppWindow::moveFrameTo(QPoint at) { moveFrameOnto(at, std::nullopt); }
+
+void AppWindow::moveFrameOnto(QPoint at, std::optional<QPoint> device) {
     // Kept until the frame is seen there: a resize soon after the show must not move it.
     m_frameAsked = at;
+    m_frameAskedDevice = device;
     m_frameResentFrom.reset();
     m_frameResends = 0;
     m_frameResendUnanswered = false;
@@ -218,6 +227,55 @@ void AppWindow::moveFrameTo(QPoint at) {
     // the show); move() would then take the point for the client area's corner. The
     // window's frame position lets the manager put the frame there in either case.
     sendFramePlace(at);
+}
+
+void AppWindow::moveFrameToDevicePoint(QPoint device) {
+    MonitorScreens& monitors = m_backend.monitorScreens();
+    QScreen* screen = monitors.atDevicePoint(device);
+    if (!screen) {
+        // Off every monitor: measured from the screen the window is on.
+        if (const QScreen* own = layoutScreen()) moveFrameOnto(toLogical(device, *own), device);
+        return;
+    }
+    // The screen first: the toolkit turns the window's numbers into device pixels by the
+    // scale and corner of the screen it has the window on at that moment, and one still on
+    // another monitor would put it off this one by that monitor's scale. Not by creating the
+    // native window: a window never shown knows no frame yet, and move() would then place its
+    // client area, not its frame, at the point.
+    if (monitors.standingFor(this->screen()) != screen) setScreen(screen);
+    moveFrameOnto(toLogical(device, *screen), device);
+}
+
+void AppWindow::setInnerDeviceSize(QSize device) {
+    const QScreen* target = askedScreen();
+    const double s = target ? target->devicePixelRatio() : scale();
+    setInnerSize(QSize(qRound(device.width() / s), qRound(device.height() / s)));
+}
+
+const QScreen* AppWindow::layoutScreen() const {
+    if (const QWindow* handle = windowHandle()) return handle->screen();
+    return screen();
+}
+
+QPoint AppWindow::devicePoint(QPoint logical) const {
+    const QScreen* own = layoutScreen();
+    return own ? toDevice(logical, *own) : logical;
+}
+
+QPoint AppWindow::deviceFramePosition() const {
+    QWindow* handle = windowHandle();
+    if (handle && handle->isVisible() && !(windowFlags() & Qt::FramelessWindowHint)) {
+        const auto client = x11::serverGeometry(*handle);
+        const auto extents = x11::frameExtents(*handle);
+        if (client && extents) return client->topLeft() - QPoint(extents->left(), extents->top());
+    }
+    return devicePoint(frameGeometry().topLeft());
+}
+
+bool AppWindow::frameAtAskedPlace() const {
+    if (!m_frameAsked) return false;
+    if (m_frameAskedDevice) return deviceFramePosition() == *m_frameAskedDevice;
+    return frameGeometry().topLeft() == *m_frameAsked;
 }
 
 void AppWindow::sendFramePlace(QPoint at) {
@@ -243,13 +301,16 @@ bool AppWindow::askManagerForFrame(QPoint at, QSize size) {
         return false;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return false;
     const double s = scale();
+    // The manager's own extents: the toolkit's margins, rounded to its device-independent
+    // pixels, can be a pixel off at a fractional scale.
     const QMargins m = windowHandle()->frameMargins();
-    const QMargins margins(qRound(m.left() * s), qRound(m.top() * s), qRound(m.right() * s), qRound(m.bottom() * s));
-    const QPoint frameNow = frameGeometry().topLeft();
+    const QMargins margins = x11::frameExtents(*windowHandle())
+                                 .value_or(QMargins(qRound(m.left() * s), qRound(m.top() * s),
+                                                    qRound(m.right() * s), qRound(m.bottom() * s)));
+    const QPoint device = m_frameAsked == at && m_frameAskedDevice ? *m_frameAskedDevice : devicePoint(at);
     return x11::requestFramePlace(*windowHandle(),
-                                  QRect(qRound(at.x() * s), qRound(at.y() * s), qRound(size.width() * s),
-                                        qRound(size.height() * s)),
-                                  margins, QPoint(qRound(frameNow.x() * s), qRound(frameNow.y() * s)));
+                                  QRect(device, QSize(qRound(size.width() * s), qRound(size.height() * s))), margins,
+                                  deviceFramePosition());
 }
 
 void AppWindow::placeFrameWhenKnown(bool answer) {
@@ -267,7 +328,7 @@ void AppWindow::placeFrameWhenKnown(bool answer) {
     // client moving its maximized window, and it un-maximizes the window for it.
     if (m_maximizePending || m_maximizeWhenShown) return;
     const QPoint frameNow = frameGeometry().topLeft();
-    if (frameNow == *m_frameAsked) return;
+    if (frameAtAskedPlace()) return;
     // The toolkit sends a frame position as the client area's corner while it does not
     // know the frame (the manager sets its extents a moment after the show): sent again
     // now that it does. The toolkit's geometry may still lag the manager then, and the
@@ -418,12 +479,11 @@ void AppWindow::closeEvent(QCloseEvent* event) {
 
 void AppWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    const double s = scale();
-    const QPoint p = frameGeometry().topLeft();
-    if (m_frameAsked && p == *m_frameAsked && frameKnown()) m_frameAsked.reset();
+    if (m_frameAsked && frameKnown() && frameAtAskedPlace()) m_frameAsked.reset();
     placeFrameWhenKnown(true);
     m_fullscreen.windowChanged();
-    deliver("fw://moved", Json{{"x", qRound(p.x() * s)}, {"y", qRound(p.y() * s)}});
+    const QPoint device = deviceFramePosition();
+    deliver("fw://moved", Json{{"x", device.x()}, {"y", device.y()}});
 }
 
 bool AppWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {

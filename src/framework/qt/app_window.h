@@ -53,6 +53,20 @@ public:
     QPoint innerPosition() const;
     // Puts the window's frame (not its client area) with its top-left corner at the point.
     void moveFrameTo(QPoint at);
+    // The same for a point in device pixels: converted, and the window's screen set, by the
+    // monitor that holds the point, so the toolkit lays the window out at that monitor's
+    // scale whatever screen it was on until now.
+    void moveFrameToDevicePoint(QPoint device);
+    // The inner size in device pixels, at the scale of the monitor the window was last asked
+    // onto (or is on).
+    void setInnerDeviceSize(QSize device);
+    // A point of this window's in device-independent pixels, in device pixels: measured from
+    // the corner of the screen the toolkit has the window on, at that screen's scale.
+    QPoint devicePoint(QPoint logical) const;
+    // Where the window's frame has its top-left corner, in device pixels: as the X server and
+    // the window manager have it where they tell (the toolkit's own numbers, rounded to its
+    // device-independent pixels, can be a pixel off at a fractional scale).
+    QPoint deviceFramePosition() const;
     // Puts a menu bar on the window (or removes it, with nullptr) without changing the
     // inner size or its minimum.
     void setMenuBarKeepingInnerSize(QWidget* bar);
@@ -88,8 +102,14 @@ private:
     // Sends the asked frame place again once the frame is known; `answer` on a move event.
     void placeFrameWhenKnown(bool answer = false);
     void sendFramePlace(QPoint at);
+    // moveFrameTo, for the point `device` in device pixels when it is given.
+    void moveFrameOnto(QPoint at, std::optional<QPoint> device);
+    // Whether the frame is where it was asked to be.
+    bool frameAtAskedPlace() const;
     bool askManagerForFrame(QPoint at, QSize size);
     QScreen* askedScreen() const;
+    // The screen whose scale and corner the window's own numbers are measured by now.
+    const QScreen* layoutScreen() const;
 
     QtBackend& m_backend;
     std::string m_label;
@@ -113,6 +133,10 @@ private:
     // Where the window was asked to put its frame, until the frame is seen there or the
     // window is maximized or full screen.
     std::optional<QPoint> m_frameAsked;
+    // The asked frame place in device pixels, when it was asked so: the toolkit may still
+    // have the window on the screen it leaves when the request goes out, and its own pixels
+    // reach only some device pixels at a fractional scale.
+    std::optional<QPoint> m_frameAskedDevice;
     // The size last asked of a shown window and the one it had then, until the manager has
     // given it or another size: a position request sends the size the toolkit knows with it.
     std::optional<std::pair<QSize, QSize>> m_sizeAsked;

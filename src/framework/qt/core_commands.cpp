@@ -21,19 +21,24 @@ Result<AppWindow*> targetWindow(const QtBackend& backend, const CommandCall& cal
     return error("window not found: " + *label);
 }
 
-// {type: "Physical"|"Logical", x, y} or {type, width, height}, in device-independent pixels.
-Result<QPointF> pointValue(const CommandCall& call, const AppWindow& w, const char* a, const char* b) {
+// {type: "Physical"|"Logical", x, y} or {type, width, height}: the two numbers, and whether
+// they are physical (device) pixels.
+struct PairValue {
+    QPointF value;
+    bool physical;
+};
+
+Result<PairValue> pointValue(const CommandCall& call, const char* a, const char* b) {
     const auto it = call.args.find("value");
     if (it == call.args.end() || !it->is_object() || !(*it)[a].is_number() || !(*it)[b].is_number())
         return error(argumentError(call.command, "value", std::string("expected {type, ") + a + ", " + b + "}"));
     const std::string type = it->value("type", "Physical");
     if (type != "Physical" && type != "Logical")
         return error(argumentError(call.command, "value", "type must be Physical or Logical"));
-    const double s = type == "Physical" ? w.scale() : 1.0;
-    return QPointF((*it)[a].get<double>() / s, (*it)[b].get<double>() / s);
+    return PairValue{QPointF((*it)[a].get<double>(), (*it)[b].get<double>()), type == "Physical"};
 }
 
-Json point(QPoint p, double s) { return {{"x", qRound(p.x() * s)}, {"y", qRound(p.y() * s)}}; }
+Json point(QPoint p) { return {{"x", p.x()}, {"y", p.y()}}; }
 Json size(QSize z, double s) { return {{"width", qRound(z.width() * s)}, {"height", qRound(z.height() * s)}}; }
 
 }  // namespace
@@ -64,8 +69,8 @@ Result<Json> QtBackend::windowCommand(const CommandCall& call, std::string_view 
     if (op == "is_decorated") return Json(!(w.windowFlags() & Qt::FramelessWindowHint));
     if (op == "title") return Json(w.windowTitle().toStdString());
     if (op == "scale_factor") return Json(s);
-    if (op == "outer_position") return point(w.frameGeometry().topLeft(), s);
-    if (op == "inner_position") return point(w.innerPosition(), s);
+    if (op == "outer_position") return point(w.deviceFramePosition());
+    if (op == "inner_position") return point(w.devicePoint(w.innerPosition()));
     if (op == "inner_size") return size(w.innerSize(), s);
     if (op == "outer_size") return size(w.frameGeometry().size(), s);
     if (op == "current_monitor") {
@@ -73,22 +78,19 @@ Result<Json> QtBackend::windowCommand(const CommandCall& call, std::string_view 
         return screen ? monitorJson(*screen) : Json(nullptr);
     }
     if (op == "set_position") {
-        auto p = pointValue(call, w, "x", "y");
+        auto p = pointValue(call, "x", "y");
         if (!p) return error(p.error());
-        const QPoint at = p->toPoint();
-        // The target screen first, so the window is laid out at that screen's scale. Not by
-        // creating the native window: a window never shown knows no frame yet, and move()
-        // would then place its client area, not its frame, at the point.
-        if (QScreen* screen = monitors.at(at)) {
-            if (monitors.standingFor(w.screen()) != screen) w.setScreen(screen);
-        }
-        w.moveFrameTo(at);
+        // Logical units are device pixels divided by the scale of the monitor the point is on.
+        const QPoint device = p->physical ? p->value.toPoint()
+                                          : deviceFromMonitorUnits(p->value).value_or((p->value * s).toPoint());
+        w.moveFrameToDevicePoint(device);
         return ok();
     }
     if (op == "set_size") {
-        auto p = pointValue(call, w, "width", "height");
+        auto p = pointValue(call, "width", "height");
         if (!p) return error(p.error());
-        w.setInnerSize(QSize(p->toPoint().x(), p->toPoint().y()));
+        const QSize size(p->value.toPoint().x(), p->value.toPoint().y());
+        if (p->physical) w.setInnerDeviceSize(size); else w.setInnerSize(size);
         return ok();
     }
     if (op == "set_title") {

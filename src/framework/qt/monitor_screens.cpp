@@ -7,10 +7,35 @@
 
 namespace fw::detail {
 
-QRect physicalGeometry(const QScreen& screen) {
-    const double s = screen.devicePixelRatio();
+namespace {
+
+QRect qrect(const ScreenRect& r) { return {r.x, r.y, r.width, r.height}; }
+QPoint qpoint(ScreenPoint p) { return {p.x, p.y}; }
+ScreenPoint point(QPoint p) { return {p.x(), p.y()}; }
+
+}  // namespace
+
+ScaledScreen scaledScreen(const QScreen& screen) {
     const QRect g = screen.geometry();
-    return {qRound(g.x() * s), qRound(g.y() * s), qRound(g.width() * s), qRound(g.height() * s)};
+    return {{g.x(), g.y(), g.width(), g.height()}, screen.devicePixelRatio()};
+}
+
+QRect physicalGeometry(const QScreen& screen) { return qrect(deviceArea(scaledScreen(screen))); }
+
+QPoint toLogical(QPoint device, const QScreen& screen) {
+    return qpoint(fw::toLogical(point(device), scaledScreen(screen)));
+}
+
+QPoint toDevice(QPoint logical, const QScreen& screen) {
+    return qpoint(fw::toDevice(point(logical), scaledScreen(screen)));
+}
+
+std::optional<QPoint> deviceFromMonitorUnits(QPointF place) {
+    std::vector<ScaledScreen> screens;
+    for (const QScreen* s : QGuiApplication::screens()) screens.push_back(scaledScreen(*s));
+    const auto device = fw::deviceFromMonitorUnits(place.x(), place.y(), screens);
+    if (!device) return std::nullopt;
+    return qpoint(*device);
 }
 
 std::vector<MonitorScreens::Monitor> MonitorScreens::look() {
@@ -50,6 +75,13 @@ QScreen* MonitorScreens::at(QPoint point) {
     for (const Monitor& m : look())
         for (QScreen* s : m.screens)
             if (s->geometry().contains(point)) return m.standing;
+    return nullptr;
+}
+
+QScreen* MonitorScreens::atDevicePoint(QPoint device) {
+    for (const Monitor& m : look())
+        for (QScreen* s : m.screens)
+            if (physicalGeometry(*s).contains(device)) return m.standing;
     return nullptr;
 }
 

@@ -4,8 +4,11 @@
 #include <QPoint>
 #include <QRect>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "framework/screen_pixels.h"
 
 class QScreen;
 
@@ -24,6 +27,9 @@ public:
     // The screen that stands for the monitor whose area (any of its screens') holds the
     // point, in device-independent pixels; nullptr when none does.
     QScreen* at(QPoint point);
+    // The screen that stands for the monitor whose device area (any of its screens') holds
+    // the point, in device pixels; nullptr when none does.
+    QScreen* atDevicePoint(QPoint device);
     // The screen that stands for the primary monitor, or nullptr.
     QScreen* primary();
 
@@ -37,8 +43,19 @@ private:
     std::vector<std::string> m_stood;  // names of the screens that stood for monitors at the last look
 };
 
-// A screen's area in physical pixels, as monitors are reported: the logical geometry times
-// the screen's scale.
+// The screen as the toolkit has scaled it (see ScaledScreen).
+ScaledScreen scaledScreen(const QScreen& screen);
+
+// A screen's area in physical (device) pixels, as monitors are reported: its corner where the
+// toolkit keeps it, its size times the screen's own scale.
 QRect physicalGeometry(const QScreen& screen);
+
+// A point from device pixels to the toolkit's device-independent ones on `screen`, and back.
+QPoint toLogical(QPoint device, const QScreen& screen);
+QPoint toDevice(QPoint logical, const QScreen& screen);
+
+// A place given in a page's logical units (device pixels divided by the factor of the monitor
+// it lies on) in device pixels; nullopt when it lies on no screen.
+std::optional<QPoint> deviceFromMonitorUnits(QPointF place);
 
 }  // namespace fw::detail

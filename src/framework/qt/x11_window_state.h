@@ -43,6 +43,11 @@ bool requestFramePlace(QWindow& window, const QRect& frame, const QMargins& marg
 // answers a request without a configure event. Nullopt outside X11.
 std::optional<QRect> serverGeometry(QWindow& window);
 
+// The frame the window manager has put around the window (_NET_FRAME_EXTENTS: left, top,
+// right, bottom), in the X server's pixels, asked of the server; nullopt outside X11 or when
+// the manager has set none.
+std::optional<QMargins> frameExtents(QWindow& window);
+
 // Whether a native event of the window (an xcb event) tells that the window manager has
 // set the window's frame extents. False outside X11.
 bool isFrameExtentsChange(QWindow& window, const void* event);

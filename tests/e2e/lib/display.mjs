@@ -1,7 +1,8 @@
 // A private X display for one test file: two 1920 × 1080 monitors side by side, A (primary)
 // on the left and B on the right, under a window manager, since placement, full screen,
 // maximize, minimize, frames and focus are the window manager's. Monitor B can be unplugged
-// and plugged back.
+// and plugged back. Another layout (HIGH_DENSITY_MONITORS: a 4K A beside a Full HD B) can be
+// asked for instead.
 //
 // Under openbox the display is Xvfb, whose one screen is split into the two monitors with
 // `xrandr --setmonitor`. xfwm4 (through GTK's monitor list) and mutter know only monitors
@@ -11,7 +12,7 @@
 // A Wayland session is a display kind of its own: the compositor, headless with two virtual
 // monitors, manages the windows of both kinds, and its Xwayland is the X display.
 import { readFileSync } from "node:fs";
-import { chmod, mkdir, mkdtemp, readdir, rm, stat } from "node:fs/promises";
+import { chmod, mkdir, mkdtemp, readdir, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -23,6 +24,15 @@ import { runTool, x11 } from "./x11.mjs";
 export const MONITORS = Object.freeze({
   A: Object.freeze({ name: "A", x: 0, y: 0, width: 1920, height: 1080 }),
   B: Object.freeze({ name: "B", x: 1920, y: 0, width: 1920, height: 1080 }),
+});
+
+/**
+ * A high-density main monitor beside a Full HD projector, in physical pixels: a 4K A
+ * (primary) and B to its right, top edges aligned.
+ */
+export const HIGH_DENSITY_MONITORS = Object.freeze({
+  A: Object.freeze({ name: "A", x: 0, y: 0, width: 3840, height: 2160 }),
+  B: Object.freeze({ name: "B", x: 3840, y: 0, width: 1920, height: 1080 }),
 });
 
 /** The window managers the program is tested under (the first is every test's default). */
@@ -55,19 +65,28 @@ async function readDisplayNumber(server, what) {
  */
 const probeOutputs = (xrandr) => xrandr("--query");
 
-/** The X servers: how each starts, lays out A and B, and unplugs and plugs B. */
+const mode = ({ width, height }) => `${width}x${height}`;
+const position = ({ x, y }) => `${x}x${y}`;
+
+/**
+ * The X servers: how each starts, lays out A and B (`monitors`, as MONITORS has them), and
+ * unplugs and plugs B.
+ */
 const SERVERS = {
   xvfb: {
-    start: () =>
-      startProcess("Xvfb", ["-displayfd", "3", "-screen", "0", "3840x1080x24", "-nolisten", "tcp", "-noreset"], {
+    start: (workDir, monitors) => {
+      const right = Math.max(...Object.values(monitors).map((m) => m.x + m.width));
+      const bottom = Math.max(...Object.values(monitors).map((m) => m.y + m.height));
+      return startProcess("Xvfb", ["-displayfd", "3", "-screen", "0", `${right}x${bottom}x24`, "-nolisten", "tcp", "-noreset"], {
         extraStdio: ["pipe"],
-      }),
-    async layOut(xrandr) {
-      await xrandr("--setmonitor", "*A", monitorSpec(MONITORS.A), "screen");
-      await xrandr("--setmonitor", "B", monitorSpec(MONITORS.B), "none");
+      });
+    },
+    async layOut(xrandr, monitors) {
+      await xrandr("--setmonitor", "*A", monitorSpec(monitors.A), "screen");
+      await xrandr("--setmonitor", "B", monitorSpec(monitors.B), "none");
     },
     unplugB: (xrandr) => xrandr("--delmonitor", "B"),
-    plugB: (xrandr) => xrandr("--setmonitor", "B", monitorSpec(MONITORS.B), "none"),
+    plugB: (xrandr, monitors) => xrandr("--setmonitor", "B", monitorSpec(monitors.B), "none"),
   },
   xorg: {
     start: (workDir) =>
@@ -75,9 +94,12 @@ const SERVERS = {
         "-displayfd", "3", "-config", XORG_CONFIG, "-configdir", join(workDir, "no-config"),
         "-logfile", join(workDir, "xorg.log"), "-nolisten", "tcp", "-noreset", "-novtswitch", "-sharevts",
       ], { extraStdio: ["pipe"], cwd: workDir }),
-    async layOut(xrandr) {
-      await xrandr("--addmode", "DUMMY1", "1920x1080");
-      await xrandr("--output", "DUMMY1", "--mode", "1920x1080", "--pos", `${MONITORS.B.x}x${MONITORS.B.y}`);
+    async layOut(xrandr, monitors) {
+      if (mode(monitors.A) !== mode(MONITORS.A)) {
+        await xrandr("--output", "DUMMY0", "--mode", mode(monitors.A), "--pos", position(monitors.A));
+      }
+      await xrandr("--addmode", "DUMMY1", mode(monitors.B));
+      await xrandr("--output", "DUMMY1", "--mode", mode(monitors.B), "--pos", position(monitors.B));
       // The outputs' own monitors take the names the tests use.
       await xrandr("--setmonitor", "*A", "auto", "DUMMY0");
       await xrandr("--setmonitor", "B", "auto", "DUMMY1");
@@ -87,8 +109,8 @@ const SERVERS = {
       await xrandr("--delmonitor", "B");
       await xrandr("--output", "DUMMY1", "--off");
     },
-    async plugB(xrandr) {
-      await xrandr("--output", "DUMMY1", "--mode", "1920x1080", "--pos", `${MONITORS.B.x}x${MONITORS.B.y}`);
+    async plugB(xrandr, monitors) {
+      await xrandr("--output", "DUMMY1", "--mode", mode(monitors.B), "--pos", position(monitors.B));
       await xrandr("--setmonitor", "B", "auto", "DUMMY1");
       await probeOutputs(xrandr);
     },
@@ -125,10 +147,20 @@ const WINDOW_MANAGER_SETUPS = {
  * `session` "wayland", `windowManager` is a Wayland compositor instead (one of
  * WAYLAND_COMPOSITORS), which starts the X display (see startWaylandSession). With
  * `mirrored` (Xorg only), B is on A's place, showing the same part of the desktop, by the
- * time the display is handed over.
+ * time the display is handed over. `monitors` lays A and B out otherwise than MONITORS
+ * (HIGH_DENSITY_MONITORS); the handle's `layout` is the one in use. `resources` (X resource
+ * lines, such as "Xft.dpi: 120") are merged into the display's resource database before the
+ * window manager starts, as a desktop session sets them before its programs start.
  * Resolves with the display handle.
  */
-export async function startDisplay({ windowManager = "openbox", server: serverName, session = "x11", mirrored = false } = {}) {
+export async function startDisplay({
+  windowManager = "openbox",
+  server: serverName,
+  session = "x11",
+  mirrored = false,
+  monitors: layout = MONITORS,
+  resources = [],
+} = {}) {
   if (session === "wayland") return startWaylandSession(windowManager);
   const setup = WINDOW_MANAGER_SETUPS[windowManager];
   if (!setup) throw new Error(`unknown window manager ${windowManager}`);
@@ -137,7 +169,7 @@ export async function startDisplay({ windowManager = "openbox", server: serverNa
   if (!server) throw new Error(`unknown X server ${kind}`);
   if (mirrored && !server.mirrorB) throw new Error(`${kind} cannot mirror B`);
   const workDir = await mkdtemp(join(tmpdir(), `vadrel-display-${windowManager}-${kind}-`));
-  const xserver = server.start(workDir);
+  const xserver = server.start(workDir, layout);
   let manager;
   const stopAll = async (limit) => {
     await manager?.stop(limit);
@@ -147,7 +179,12 @@ export async function startDisplay({ windowManager = "openbox", server: serverNa
   try {
     const display = `:${await readDisplayNumber(xserver, kind)}`;
     const xrandr = (...args) => runTool("xrandr", args, { display });
-    await server.layOut(xrandr);
+    await server.layOut(xrandr, layout);
+    if (resources.length > 0) {
+      const file = join(workDir, "resources");
+      await writeFile(file, resources.join("\n") + "\n");
+      await runTool("xrdb", ["-merge", file], { display });
+    }
 
     const [command, args] = setup.command;
     const home = join(workDir, "home");
@@ -174,6 +211,7 @@ export async function startDisplay({ windowManager = "openbox", server: serverNa
     return {
       display,
       windowManager,
+      layout,
       x: x11(display),
       /** Names of the monitors xrandr lists now, in its order. */
       async monitors() {
@@ -187,13 +225,20 @@ export async function startDisplay({ windowManager = "openbox", server: serverNa
       signalWindowManager(signal) {
         for (const pid of processTree(manager.pid)) process.kill(pid, signal);
       },
-      unplugB: () => server.unplugB(xrandr),
-      plugB: () => server.plugB(xrandr),
+      unplugB: () => server.unplugB(xrandr, layout),
+      plugB: () => server.plugB(xrandr, layout),
       /** B onto A's place, mirroring it, and back beside it (Xorg only). */
       mirrorB: () => server.mirrorB(xrandr),
       extendB: () => server.extendB(xrandr),
-      /** Saves the whole screen, both monitors, as a PNG. */
-      screenshot: (file) => runTool("import", ["-window", "root", file], { display, timeout: 15_000 }),
+      /**
+       * Saves the whole screen, both monitors, as a PNG; with `window`, only the screen's area
+       * under that window, with whatever shows over it.
+       */
+      screenshot: (file, { window } = {}) =>
+        runTool("import", window === undefined ? ["-window", "root", file] : ["-window", String(window), "-screen", file], {
+          display,
+          timeout: 15_000,
+        }),
       stop: () => stopAll(3_000),
     };
   } catch (error) {

@@ -2,6 +2,7 @@
 export * from "./another-program.mjs";
 export * from "./bridge.mjs";
 export * from "./cdp.mjs";
+export * from "./desktop.mjs";
 export * from "./display.mjs";
 export * from "./fixture.mjs";
 export * from "./menu.mjs";

@@ -67,16 +67,31 @@ export function pixelsChanged(a, b, region) {
  * on `display`; screenshots for telling an open popup go into the folder `shots`.
  */
 export function nativeMenu(display, page, windowId, shots) {
+  /** Screenshots of the whole screen. */
+  const wholeScreen = (file) => display.screenshot(file);
+
+  /**
+   * Screenshots of only the screen's area under the main window's frame (its popups show
+   * there, over it): the whole screen of a 4K monitor and another takes too long to grab on a
+   * busy machine. They keep their place on the screen, so a region of them is named in screen
+   * coordinates as one of a whole screen's.
+   */
+  async function underTheWindow() {
+    const frame = await display.x.frameOf(windowId);
+    return (file) => display.screenshot(file, { window: frame });
+  }
+
   /**
    * Waits until the area under the first title differs from the screenshot `closed` by a
-   * popup's worth of pixels (`open`), or is back to it; resolves with the count.
+   * popup's worth of pixels (`open`), or is back to it; resolves with the count. The
+   * screenshots are of the whole screen unless `shoot` (underTheWindow's) takes them otherwise.
    */
-  async function waitForPopup(origin, closed, open) {
+  async function waitForPopup(origin, closed, open, shoot = wholeScreen) {
     const region = `300x150+${origin.x + 5}+${origin.y + 5}`;
     const now = join(shots, "now.png");
     let changed;
     await waitFor(open ? "the menu to open" : "the menu to close", async () => {
-      await display.screenshot(now);
+      await shoot(now);
       changed = await pixelsChanged(closed, now, region);
       return open ? changed > 2000 : changed < 200;
     }, { timeout: 10_000, interval: 100 });
@@ -91,11 +106,12 @@ export function nativeMenu(display, page, windowId, shots) {
   async function choose(keys) {
     await display.x.activate(windowId);
     const origin = await clientOrigin(display, page, windowId);
+    const shoot = await underTheWindow();
     const closed = join(shots, "before-choice.png");
-    await display.screenshot(closed);
+    await shoot(closed);
     await display.x.mouseMove(origin.x + 40, origin.y - 12);
     await display.x.click();
-    await waitForPopup(origin, closed, true);
+    await waitForPopup(origin, closed, true, shoot);
     // Right opens another popup (the next menu, or the active entry's submenu): the keys after
     // it are pressed once it shows, so that they reach it. The other keys act on the popup
     // that shows, in the order they come.
@@ -105,7 +121,7 @@ export function nativeMenu(display, page, windowId, shots) {
     // first the one that told it open.
     let shown = join(shots, "now.png");
     for (const key of keys) {
-      if (key === "Right" && !shown) await display.screenshot((shown = pictures[0]));
+      if (key === "Right" && !shown) await shoot((shown = pictures[0]));
       await display.x.key(key);
       if (key !== "Right") {
         shown = null;
@@ -113,7 +129,7 @@ export function nativeMenu(display, page, windowId, shots) {
       }
       const next = pictures.find((p) => p !== shown);
       await waitFor("the popup that Right opens", async () => {
-        await display.screenshot(next);
+        await shoot(next);
         return (await pixelsChanged(shown, next, region)) > 50;
       }, { timeout: 10_000, interval: 50 });
       shown = next;

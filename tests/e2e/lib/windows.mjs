@@ -125,14 +125,32 @@ export async function closeThroughWindowManager(x, windowId, { page, program, ti
 }
 
 /**
- * Where the page's client area starts on the X screen. The window manager's frame makes the
- * window's reported geometry unreliable for this, so a real pointer move tells it.
+ * Where the page's client area starts on the X screen, in the screen's pixels. The window
+ * manager's frame makes the window's reported geometry unreliable for this, so real pointer
+ * moves tell it: the pointer's place on the screen less its place in the page, which the page
+ * measures in its own pixels (the screen's divided by its devicePixelRatio). An origin counts
+ * once two moves to places 10 pixels apart give it within a pixel (the page rounds the
+ * pointer's place to its own pixels), so a late event of an earlier move is not taken for
+ * the last move's.
  */
 export async function clientOrigin(display, page, windowId) {
   const win = await display.x.geometry(windowId);
-  await page.evaluate(`window.__origin = new Promise((resolve) => addEventListener("pointermove",
-    (e) => resolve({ x: e.screenX - e.clientX, y: e.screenY - e.clientY }), { once: true, capture: true })); true`);
-  await display.x.mouseMove(win.x + 200, win.y + 300);
-  await display.x.mouseMove(win.x + 210, win.y + 310);
-  return page.evaluate("window.__origin");
+  await page.evaluate(`window.__pointerAt = null;
+    if (!window.__pointerWatched) addEventListener("pointermove",
+      (e) => { window.__pointerAt = { x: e.clientX, y: e.clientY, ratio: devicePixelRatio }; }, { capture: true });
+    window.__pointerWatched = true; true`);
+  let previous;
+  let moves = 0;
+  return waitFor("the page's client origin on the screen", async () => {
+    const odd = moves++ % 2;
+    const at = { x: win.x + 200 + odd * 10, y: win.y + 300 + odd * 10 };
+    await display.x.mouseMove(at.x, at.y);
+    await sleep(50);
+    const seen = await page.evaluate("window.__pointerAt");
+    if (!seen) return false;
+    const origin = { x: Math.round(at.x - seen.x * seen.ratio), y: Math.round(at.y - seen.y * seen.ratio) };
+    const same = previous && Math.abs(previous.x - origin.x) <= 1 && Math.abs(previous.y - origin.y) <= 1;
+    previous = origin;
+    return same && origin;
+  }, { timeout: 10_000 });
 }

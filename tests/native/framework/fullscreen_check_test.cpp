@@ -34,6 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"notFullScreenAtAll", {1920, 0, 1800, 1000}, 1, false, FullscreenStep::AskAgain},
         StepCase{"stillElsewhereWithoutAFrame", {0, 0, 1920, 1080}, 2, true, FullscreenStep::LeaveTheManager},
         StepCase{"stillElsewhereWithAFrame", {0, 0, 1920, 1080}, 2, false, FullscreenStep::GiveUp},
+        StepCase{"halfOffTheDesktopAtFirst", {2880, 0, 1920, 1080}, 1, true, FullscreenStep::AskAgain},
+        StepCase{"stillHalfOffTheDesktop", {2880, 0, 1920, 1080}, 2, true, FullscreenStep::LeaveTheManager},
+        StepCase{"stillOffEveryMonitor", {3840, 0, 1920, 1080}, 2, true, FullscreenStep::LeaveTheManager},
         StepCase{"fillsAfterTheSecondRequest", kMonitorB, 2, false, FullscreenStep::Done}),
     [](const auto& info) { return std::string(info.param.name); });
 
