@@ -1,6 +1,7 @@
 #include "app_config.h"
 
 
+#include "config/edition_identifier.h"
 #include "config/update_settings.h"
 #include "framework/base64.h"
 #include "config/version.h"
@@ -10,7 +11,6 @@ namespace {
 constexpr const char* kProductName = "Vadrel Pralvedor";
 constexpr const char* kMainBinaryName = "vadrel-pralvedor";
 constexpr const char* kVersion = config::generated::kVersion;
-constexpr const char* kIdentifier = "pt.vadrel.pralvedor";
 constexpr const char* kSourceFileName = "app_config.cpp";
 
 constexpr const char* kReleaseManifestPath = "/software-vadrel-sulmeta/pralvedor/latest.json";
@@ -64,7 +64,7 @@ fw::AppConfig app_config() {
     config.productName = kProductName;
     config.mainBinaryName = kMainBinaryName;
     config.version = kVersion;
-    config.identifier = kIdentifier;
+    config.identifier = std::string(config::kEditionIdentifier);
     config.windows = {mainWindow()};
     config.build = {.devUrl = "http://localhost:1420/", .frontendDist = "../dist"};
     config.bundle.icons = {

@@ -1,13 +1,12 @@
 #include "portable_update.h"
 
 #include "base64_text.h"
+#include "config/edition_identifier.h"
 #include "framework/runtime.h"
 
 namespace update {
 
 namespace {
-
-constexpr std::string_view kEditionIdentifier = "pt.vadrel.pralvedor";
 
 fw::Result<std::string> configuredKey(const fw::Json& serviceSettings) {
     const fw::Error missing = fw::error("falta a chave pública do atualizador");
@@ -37,7 +36,7 @@ fw::Result<void> install_portable_update(const PortableUpdateEnvironment& env, s
                                          std::string_view signature) {
     // The folder lookup runs whatever the identifier says.
     const bool portable = env.hasPortableDataDir && env.hasPortableDataDir();
-    if (!portable && env.identifier != kEditionIdentifier) return fw::error("não é a versão portátil");
+    if (!portable && env.identifier != config::kEditionIdentifier) return fw::error("não é a versão portátil");
 
     auto keyText = configuredKey(env.serviceSettings);
     if (!keyText) return fw::error(keyText.error());

@@ -25,7 +25,9 @@ const MEASURE = `(async () => {
 
   const area = { l: 0, r: 0, t: 58.05, b: 1.68, v: "center", s: 0.9 };
   const step = (lines) => ({ lines, tira: false, frame: false });
-  const fits = (a, lines) => fit.overflowingSteps([step(lines)], a).length === 0;
+  // What is measured: an area with the subtitle font and weight set on the root above.
+  const at = (a) => ({ area: a, font: family, weight: "500" });
+  const fits = (a, lines) => fit.overflowingSteps([step(lines)], at(a)).length === 0;
   const probe = (n) => Array.from({ length: n }, () => "Ág");
   // The line limit as the measurement gives it: the most lines of one step that still fit.
   let limit = 0;
@@ -49,7 +51,7 @@ const MEASURE = `(async () => {
   line.remove();
 
   const samples = ${JSON.stringify(SAMPLES)}.map(step);
-  const over = (a) => fit.overflowingSteps(samples, { ...area, ...a }).map((s) => samples.indexOf(s));
+  const over = (a) => fit.overflowingSteps(samples, at({ ...area, ...a })).map((s) => samples.indexOf(s));
   out.over = { whole: over({}), low: over({ t: 80 }), narrow: over({ l: 22.5, r: 22.5 }), narrower: over({ l: 25, r: 25 }) };
 
   const screen = (width, extra = "") => {

@@ -26,11 +26,6 @@ export function bridge(): CallBridge {
   return b;
 }
 
-/** True when the page runs inside the desktop program. */
-export function isFrameworkPresent(): boolean {
-  return typeof window !== "undefined" && typeof window.__FW_IPC__ === "object";
-}
-
 /**
  * Calls a host command with JSON arguments. Resolves with the command's JSON result;
  * rejects with the host's error value unchanged (a plain string for the host's commands).

@@ -16,10 +16,6 @@ export const WindowEvents = {
   moved: "fw://moved",
   resized: "fw://resized",
   closeRequested: "fw://close-requested",
-  destroyed: "fw://destroyed",
-  focus: "fw://focus",
-  blur: "fw://blur",
-  scaleChanged: "fw://scale-changed",
 } as const;
 
 /**
@@ -43,25 +39,6 @@ export async function listen<T>(event: string, handler: EventHandler<T>): Promis
     unregisterEventHandler(id);
     invoke("plugin:event|unlisten", { event, eventId: id }).catch(() => {});
   };
-}
-
-/** Like listen, for the first event only. */
-export async function once<T>(event: string, handler: EventHandler<T>): Promise<UnlistenFn> {
-  let stop: UnlistenFn | undefined;
-  let fired = false;
-  stop = await listen<T>(event, (e) => {
-    if (fired) return;
-    fired = true;
-    stop?.();
-    handler(e);
-  });
-  if (fired) stop();
-  return stop;
-}
-
-/** Sends an event to every window's listeners. */
-export async function emit(event: string, payload?: unknown): Promise<void> {
-  await invoke("plugin:event|emit", { event, payload: payload ?? null });
 }
 
 /** Sends an event to the listeners of the window with that label. */

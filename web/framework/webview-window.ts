@@ -32,16 +32,3 @@ export class WebviewWindow extends Window {
     return new WebviewWindow(label);
   }
 }
-
-/** The window of this page as a web-view window. */
-export function getCurrentWebviewWindow(): WebviewWindow {
-  const label = (window as unknown as { __FW_WINDOW_LABEL__?: string }).__FW_WINDOW_LABEL__;
-  if (!label) throw new Error("this page does not run in a window of the desktop host");
-  return new WebviewWindow(label);
-}
-
-/** The web-view window with this label, or null. */
-export async function getWebviewWindowByLabel(label: string): Promise<WebviewWindow | null> {
-  const labels = await invoke<string[]>("plugin:window|get_all_windows");
-  return labels.includes(label) ? new WebviewWindow(label) : null;
-}

@@ -90,10 +90,7 @@ export class Window {
   setFocusable(focusable: boolean): Promise<void> { return this.call("set_focusable", { value: focusable }); }
   setFocus(): Promise<void> { return this.call("set_focus"); }
   show(): Promise<void> { return this.call("show"); }
-  hide(): Promise<void> { return this.call("hide"); }
   maximize(): Promise<void> { return this.call("maximize"); }
-  minimize(): Promise<void> { return this.call("minimize"); }
-  unminimize(): Promise<void> { return this.call("unminimize"); }
   /** Asks to close: the window's close-requested listeners may keep it open. */
   close(): Promise<void> { return this.call("close"); }
   /** Closes the window at once, without asking its listeners. */
@@ -136,12 +133,6 @@ export function getCurrentWindow(): Window {
   return new Window(currentLabel());
 }
 
-/** Every window of the program. */
-export async function getAllWindows(): Promise<Window[]> {
-  const labels = await invoke<string[]>("plugin:window|get_all_windows");
-  return labels.map((l) => new Window(l));
-}
-
 /** The window with this label, or null when none exists. */
 export async function getWindowByLabel(label: string): Promise<Window | null> {
   const labels = await invoke<string[]>("plugin:window|get_all_windows");
@@ -157,9 +148,4 @@ export async function availableMonitors(): Promise<Monitor[]> {
 /** The monitor that holds this page's window, or null. */
 export async function currentMonitor(): Promise<Monitor | null> {
   return getCurrentWindow().currentMonitor();
-}
-
-/** The primary monitor, or null. */
-export async function primaryMonitor(): Promise<Monitor | null> {
-  return monitorFrom(await invoke<WireMonitor | null>("plugin:window|primary_monitor", { label: currentLabel() }));
 }

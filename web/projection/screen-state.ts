@@ -1,9 +1,8 @@
-// The single record of what every subtitle screen shows, how a screen element takes it,
-// and the whole payload that the projection window receives.
+// The single record of what every subtitle screen shows and the whole payload that the
+// projection window receives; the screen-style module puts a record on a screen element.
 
 import { DEFAULT_AREA, DEFAULT_GRID, DEFAULT_LOOK, DEFAULT_OUTLINE } from "../shell/profile";
 import type { ProfileArea, ProfileLook, ProfileOutline } from "../shell/profile";
-import { shadowLevel } from "./subtitle-screen";
 
 /** What every subtitle screen shows. */
 export interface ScreenState {
@@ -16,6 +15,10 @@ export interface ScreenState {
   /** Grid opacity, 0 to 1. */
   grid: number;
   outline: ProfileOutline;
+  /** Subtitle font family list, as the root element's `--subfont` takes it; empty before a profile is loaded. */
+  font: string;
+  /** Subtitle font weight as text, as `--subw` takes it; empty before a profile is loaded. */
+  weight: string;
 }
 
 /** A change of the screen state: `area` and `look` may name only some of their members. */
@@ -26,20 +29,17 @@ export interface ScreenStatePatch {
   test?: boolean;
   grid?: number;
   outline?: ProfileOutline;
+  font?: string;
+  weight?: string;
 }
 
-/** The message of `proj`, always sent whole. */
-export interface ProjectionPayload {
+/**
+ * The message of `proj`, always sent whole: every field of the screen state, with the
+ * drawing's screen HTML, its black flag and the output's name.
+ */
+export interface ProjectionPayload extends ScreenState {
   html: string;
   black: boolean;
-  font: string;
-  weight: string;
-  area: ProfileArea;
-  look: ProfileLook;
-  debug: boolean;
-  test: boolean;
-  grid: number;
-  outline: ProfileOutline;
   name: string;
 }
 
@@ -52,6 +52,8 @@ export function initialScreenState(): ScreenState {
     test: false,
     grid: DEFAULT_GRID,
     outline: { ...DEFAULT_OUTLINE },
+    font: "",
+    weight: "",
   };
 }
 
@@ -66,50 +68,21 @@ export function mergeScreenState(state: ScreenState, patch: ScreenStatePatch): v
   if (patch.test !== undefined) state.test = patch.test;
   if (patch.grid !== undefined) state.grid = patch.grid;
   if (patch.outline !== undefined) state.outline = patch.outline;
-}
-
-const SHADOW_CLASSES = ["sh0", "sh1", "sh2"] as const;
-
-/** Sets a screen element's style variables and state classes from a screen state. */
-export function styleScreen(screen: HTMLElement, state: ScreenState): void {
-  const { area, look, outline } = state;
-  const style = screen.style;
-  style.setProperty("--al", `${area.l}%`);
-  style.setProperty("--ar", `${area.r}%`);
-  style.setProperty("--at", `${area.t}%`);
-  style.setProperty("--ab", `${area.b}%`);
-  style.setProperty("--av", String(area.v));
-  style.setProperty("--as", String(area.s));
-  style.setProperty("--pbg", String(look.bg));
-  style.setProperty("--pfg", String(look.fg));
-  const level = shadowLevel(look.shadow);
-  SHADOW_CLASSES.forEach((cls, i) => screen.classList.toggle(cls, i === level));
-  screen.classList.toggle("debug", state.debug);
-  screen.classList.toggle("test", state.test);
-  style.setProperty("--gop", String(state.grid));
-  style.setProperty("--olc", String(outline.color));
-  style.setProperty("--olw", String(outline.width));
-  style.setProperty("--ols", String(outline.style));
-}
-
-/** The root element's current subtitle font family list and weight, as text, trimmed. */
-export function subtitleFontNow(): { font: string; weight: string } {
-  const root = getComputedStyle(document.documentElement);
-  return { font: root.getPropertyValue("--subfont").trim(), weight: root.getPropertyValue("--subw").trim() };
+  if (patch.font !== undefined) state.font = patch.font;
+  if (patch.weight !== undefined) state.weight = patch.weight;
 }
 
 /** The whole payload for one drawing; copies, so later changes of the state do not reach it. */
 export function buildPayload(
   state: ScreenState,
   drawn: { html: string; black: boolean },
-  font: { font: string; weight: string },
   name: string,
 ): ProjectionPayload {
   return {
     html: drawn.html,
     black: drawn.black,
-    font: font.font,
-    weight: font.weight,
+    font: state.font,
+    weight: state.weight,
     area: { ...state.area },
     look: { ...state.look },
     debug: state.debug,

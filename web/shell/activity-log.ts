@@ -4,7 +4,7 @@ import { classifyError } from "./error-classifier";
 import { createLogCapture } from "./log-capture";
 import { createLogStore, type LogEntry, type LogStore } from "./log-store";
 
-export { classifyError, errorText, type ErrorClass, type ErrorLevel } from "./error-classifier";
+export { classifyError, type ErrorClass, type ErrorLevel } from "./error-classifier";
 export type { LogCategory, LogEntry, LogLevel, LogStore } from "./log-store";
 
 /** A logger bound to one category. */

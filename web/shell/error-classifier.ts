@@ -1,6 +1,8 @@
 // Turns raw error texts from the framework, the file system, the network and the page
 // engine into short messages for the technician, or marks them as noise.
 
+import { isErrorObject, technicalText } from "./error-text";
+
 /** Level of a classified error; null means the error is not logged at all. */
 export type ErrorLevel = "warn" | "error" | null;
 
@@ -59,35 +61,6 @@ export function matchClassifierRow(text: string): { msg: string | null; level: E
   return ROWS.find((row) => rowMatches(row, lower, text));
 }
 
-// DOMException (a refused or full storage, a denied permission) is an error too, though not
-// every engine derives it from Error.
-function isErrorObject(value: unknown): value is Error {
-  return (
-    value instanceof Error ||
-    (typeof DOMException !== "undefined" && value instanceof DOMException) ||
-    Object.prototype.toString.call(value) === "[object Error]"
-  );
-}
-
-/** The technical text of any value: an error's stack (with its name and message), JSON of an object, else its text form. */
-export function errorText(value: unknown): string {
-  if (value === null || value === undefined) return "";
-  if (isErrorObject(value)) {
-    const stack = typeof value.stack === "string" ? value.stack : "";
-    const message = String(value.message ?? "");
-    if (stack && stack.includes(message)) return stack.trim();
-    return `${value.name}: ${message}\n${stack}`.trim();
-  }
-  if (typeof value === "object") {
-    try {
-      const json = JSON.stringify(value);
-      if (typeof json === "string") return json;
-    } catch {
-      // cycles, BigInt: fall through to the plain text form
-    }
-  }
-  return String(value);
-}
 
 function ownLine(error: unknown): string {
   let line = "";
@@ -106,7 +79,7 @@ function lowerFirst(text: string): string {
 
 /** Classifies an error for the log and for the technician; `prefix` names the operation that failed. */
 export function classifyError(error: unknown, prefix?: string): ErrorClass {
-  const text = errorText(error);
+  const text = technicalText(error);
   const row = matchClassifierRow(text);
   if (row) {
     if (row.msg === null) return { msg: null, level: row.level };

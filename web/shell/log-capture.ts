@@ -1,6 +1,7 @@
 // Records in the activity log what would otherwise only reach the console: console errors
 // and warnings, uncaught errors, unhandled rejections and page resources that failed to load.
-import { classifyError, errorText, matchClassifierRow, type ErrorClass } from "./error-classifier";
+import { classifyError, matchClassifierRow, type ErrorClass } from "./error-classifier";
+import { technicalText } from "./error-text";
 import type { LogLevel, LogStore } from "./log-store";
 
 function resourceAddress(target: EventTarget | null): string | null {
@@ -46,7 +47,7 @@ export function createLogCapture(store: LogStore): LogCapture {
         .replace(/[:\s]+$/, "");
       const firstIndex = args.findIndex((a) => typeof a !== "string");
       const hasObject = firstIndex >= 0;
-      const all = args.map(errorText).join("\n");
+      const all = args.map(technicalText).join("\n");
       const row = matchClassifierRow(all);
       if (row && row.level === null) return;
 

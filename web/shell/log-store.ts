@@ -1,5 +1,6 @@
 // The activity log's entries, their limits and their batched writes to local storage.
-import { errorText, IGNORED_TEXTS } from "./error-classifier";
+import { IGNORED_TEXTS } from "./error-classifier";
+import { technicalText } from "./error-text";
 
 /** Level of a log entry. */
 export type LogLevel = "info" | "warn" | "error";
@@ -118,7 +119,7 @@ export function createLogStore(): LogStore {
       c: CATEGORIES.includes(category as LogCategory) ? (category as LogCategory) : "app",
       m: String(message),
     };
-    const d = errorText(detail);
+    const d = technicalText(detail);
     if (d) entry.d = d.slice(0, LOG_DETAIL_LIMIT);
     if (source) entry.src = source;
 

@@ -150,7 +150,7 @@ describe('"arial" with no Arial-metric face installed', () => {
         document.documentElement.style.setProperty("--subw", "400");
         const side = ((1920 - width) / 2 / 1920) * 100;
         harness.resetFitMeasure();
-        return harness.measureLines({ ...area, l: side, r: side } as never, lines);
+        return harness.measureLines({ area: { ...area, l: side, r: side } as never, font: family, weight: "400" }, lines);
       },
       { family: ARIAL, area: DEFAULT_AREA, width: arimo + slack, lines: LINES },
     );

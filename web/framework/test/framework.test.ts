@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { invoke, isFrameworkPresent } from "../core";
-import { emitTo, listen, once } from "../event";
+import { invoke } from "../core";
+import { emitTo, listen } from "../event";
 import { getCurrentWindow, availableMonitors } from "../window";
 import { PhysicalPosition, LogicalSize } from "../dpi";
 import { WebviewWindow } from "../webview-window";
@@ -10,9 +10,8 @@ let bridge: FakeBridge;
 const tick = () => new Promise((r) => setTimeout(r, 0));
 
 describe("without the host", () => {
-  it("reports the bridge missing and rejects calls instead of throwing", async () => {
+  it("rejects calls instead of throwing when the bridge is missing", async () => {
     Object.defineProperty(window, "__FW_IPC__", { value: undefined, configurable: true });
-    expect(isFrameworkPresent()).toBe(false);
     await expect(invoke("portable_data_dir")).rejects.toThrow(/call bridge/);
   });
 });
@@ -50,14 +49,6 @@ describe("with the host", () => {
     });
     await expect(listen("x", () => {})).rejects.toBe("Command plugin:event|listen not allowed by ACL");
     expect(bridge.handlerCount).toBe(0);
-  });
-
-  it("once fires a single time", async () => {
-    let n = 0;
-    await once("proj-ready", () => n++);
-    bridge.fire("proj-ready", null);
-    bridge.fire("proj-ready", null);
-    expect(n).toBe(1);
   });
 
   it("emits to a label with a null payload by default", async () => {

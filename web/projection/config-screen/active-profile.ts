@@ -1,16 +1,16 @@
-// What ties a projection profile to the stored settings: the active profile, its copy into
-// the live values and the screen, the copy back, and the subtitle font on the page. The
-// record itself is the profile module; the settings store knows nothing of this one.
+// What ties a projection profile to the stored settings: the active profile and its copy
+// into the live values and the screen (the subtitle font among them); the copy back is the
+// configuration store's persist step. The record itself is the profile module; the
+// settings store knows nothing of this one.
 
-import { saveSettings, settings } from "../../shell/settings";
+import { settings } from "../../shell/settings";
+import type { ConfigStore, LiveValues } from "./config-store";
 import {
   FALLBACK_WEIGHT,
   fieldsOf,
   findProfile,
-  hasOwn,
   normaliseGrid,
   normaliseOutline,
-  normaliseProfile,
   overlayArea,
   overlayLook,
   SUBTITLE_FONTS,
@@ -27,12 +27,13 @@ export interface ProfileScreenValues {
   look: Partial<ProfileLook>;
   grid: number;
   outline: ProfileOutline;
+  font: string;
+  weight: string;
 }
 
 /** The presentation view's side of profile activation. */
 export interface ProfileView {
   updateScreenState(values: ProfileScreenValues): void;
-  presenting(): boolean;
   setProfileLabel(name: string): void;
   refreshPresentation(): void;
 }
@@ -42,55 +43,44 @@ export function profileByName(name: string): ProjectionProfile | undefined {
   return findProfile(settings.profiles, name);
 }
 
-/** The validated profile made from the live values in the settings. */
-export function profileFromLive(): ProjectionProfile {
-  return normaliseProfile({
-    area: settings.projArea,
-    look: settings.projLook,
-    font: settings.subFont,
-    weight: settings.subW,
-    grid: settings.projGrid,
-    outline: settings.projOutline,
-  });
-}
-
-/** Whether the live values differ from the active profile's stored entry. */
-export function profileDirty(): boolean {
-  if (!hasOwn(settings.profiles, settings.profile)) return false;
-  const stored = (settings.profiles as Record<string, unknown>)[settings.profile];
-  return JSON.stringify(profileFromLive()) !== JSON.stringify(normaliseProfile(stored));
-}
-
 // The live values as the screen starts from them: defaults filled in, everything validated.
-function liveScreenValues(): ProfileScreenValues {
-  const look = overlayLook(settings.projLook);
+function liveScreenValues(live: Readonly<LiveValues>): ProfileScreenValues {
+  const look = overlayLook(live.projLook);
   return {
-    area: overlayArea(settings.projArea),
+    area: overlayArea(live.projArea),
     look: { ...look, shadow: shadowLevel(look.shadow) },
-    grid: normaliseGrid(settings.projGrid),
-    outline: normaliseOutline(settings.projOutline),
+    grid: normaliseGrid(live.projGrid),
+    outline: normaliseOutline(live.projOutline),
+    ...liveSubtitleFont(live),
   };
 }
 
-// The area and the look are copied as stored; a broken value is corrected on the next edit.
-function copyToLive(p: ProjectionProfile): void {
-  settings.projArea = { ...fieldsOf(p.area) } as unknown as ProfileArea;
-  settings.projLook = { ...fieldsOf(p.look) } as unknown as ProfileLook;
-  settings.subFont = p.font;
-  settings.subW = p.weight;
-  settings.projGrid = normaliseGrid(p.grid);
-  settings.projOutline = normaliseOutline(p.outline);
+// The live values of a profile: the area and the look copied as stored, a broken value
+// corrected on the next edit.
+function liveOf(name: string, p: ProjectionProfile): LiveValues {
+  return {
+    profile: name,
+    projArea: { ...fieldsOf(p.area) } as unknown as ProfileArea,
+    projLook: { ...fieldsOf(p.look) } as unknown as ProfileLook,
+    subFont: p.font,
+    subW: p.weight,
+    projGrid: normaliseGrid(p.grid),
+    projOutline: normaliseOutline(p.outline),
+  };
 }
 
-/** Sets `--subfont` and `--subw` on the root element from the live font and weight. */
-export function applySubtitleFont(): void {
-  const font = SUBTITLE_FONTS.find((f) => f.key === settings.subFont) ?? SUBTITLE_FONTS[0];
-  const weight = settings.subW ? String(settings.subW) : String(FALLBACK_WEIGHT);
-  const root = document.documentElement.style;
-  // Each write restyles the page and restarts the fit measurement, so only changes are written.
-  if (root.getPropertyValue("--subfont") === font.family && root.getPropertyValue("--subw") === weight) return;
-  root.setProperty("--subfont", font.family);
-  root.setProperty("--subw", weight);
+/**
+ * The screens' font family list and weight text for a font key and weight: Atkinson's
+ * family for a key that is none of the three, 500 for a missing or zero weight.
+ */
+export function subtitleFont(key: unknown, weight: unknown): { font: string; weight: string } {
+  const font = SUBTITLE_FONTS.find((f) => f.key === key) ?? SUBTITLE_FONTS[0];
+  return { font: font.family, weight: weight ? String(weight) : String(FALLBACK_WEIGHT) };
+}
+
+/** The screens' font and weight from live values. */
+export function liveSubtitleFont(live: Readonly<LiveValues>): { font: string; weight: string } {
+  return subtitleFont(live.subFont, live.subW);
 }
 
 /** Whether closing may go on: every change is already in the profile, so always true. */
@@ -104,36 +94,35 @@ export interface ActiveProfile {
   activateProfile(name: string): void;
   /**
    * The load step, right after the settings are loaded and migrated: live values from the
-   * active profile, the subtitle font, and the screen's starting values.
+   * active profile, and the screen's starting values with their subtitle font.
    */
   loadActiveProfile(): void;
 }
 
-/** The active profile of the screen whose presentation view (the owner of the screen state) it is handed. */
-export function createActiveProfile(view: ProfileView): ActiveProfile {
+/** The active profile of a store, drawing through the presentation view (the owner of the screen state) it is handed. */
+export function createActiveProfile(store: ConfigStore, view: ProfileView): ActiveProfile {
   function loadActiveProfile(): void {
     const p = profileByName(settings.profile);
-    if (p) copyToLive(p);
-    applySubtitleFont();
-    view.updateScreenState(liveScreenValues());
+    // Without the profile the live values stay those the settings were loaded with.
+    const { profile, projArea, projLook, subFont, subW, projGrid, projOutline } = settings;
+    store.loadLive(p ? liveOf(settings.profile, p) : { profile, projArea, projLook, subFont, subW, projGrid, projOutline });
+    view.updateScreenState(liveScreenValues(store.liveValues()));
   }
 
   function activateProfile(name: string): void {
     const p = profileByName(name);
     if (!p) return;
-    settings.profile = name;
-    copyToLive(p);
+    const live = liveOf(name, p);
+    store.changeLive(live);
     // Only the stored members are given, so a missing one leaves the screen's own in place.
-    const look = settings.projLook;
     view.updateScreenState({
-      area: { ...settings.projArea },
-      look: { ...look, shadow: shadowLevel(look.shadow) },
-      grid: settings.projGrid,
-      outline: { ...settings.projOutline },
+      area: { ...live.projArea },
+      look: { ...live.projLook, shadow: shadowLevel(live.projLook.shadow) },
+      grid: live.projGrid,
+      outline: { ...live.projOutline },
+      ...liveSubtitleFont(live),
     });
-    applySubtitleFont();
-    saveSettings();
-    if (view.presenting()) {
+    if (store.presenting()) {
       view.setProfileLabel(name);
       view.refreshPresentation();
     }

@@ -2,13 +2,13 @@
 // sample subtitles, with the panel and, when there is another monitor, the projection.
 
 import { confirmDialog } from "../../shell/dialogs";
-import { errorText } from "../../shell/error-text";
+import { failureText } from "../../shell/error-text";
 import { isDesktop } from "../../shell/flags";
 import type { NativeMenuHandle } from "../../shell/native-menu";
 import { flash } from "../../shell/flash";
 import { frameworkModules } from "../../shell/framework-modules";
 import { screenLog } from "../../shell/loggers";
-import { saveSettings, settings } from "../../shell/settings";
+import { settings } from "../../shell/settings";
 import { setWindowTitle } from "../../shell/window-title";
 import { createActiveProfile, type ActiveProfile } from "./active-profile";
 import { createFileActions, type FileActions } from "./config-file";
@@ -16,7 +16,7 @@ import { buildConfigPanel, type PanelActions } from "./config-panel";
 import { createConfigStore, type ConfigStore } from "./config-store";
 import { firstOtherMonitor } from "./monitors";
 import { createPresentationView, type PresentationView } from "./presentation-view";
-import { CONFIG_PROFILE_NAME, newProfile, type ProfileArea, type ProfileLook } from "../../shell/profile";
+import { CONFIG_PROFILE_NAME, newProfile } from "../../shell/profile";
 import { openProjection, type ProjectionOutput } from "./projection-window";
 import { createScreensMenu, type ScreensMenu } from "./screens-menu";
 import { stepsFromText } from "./steps";
@@ -61,9 +61,8 @@ export interface ConfigScreen {
 export function createConfigScreen(): ConfigScreen {
   const store = createConfigStore();
   const view = createPresentationView(store);
-  const profile = createActiveProfile({
+  const profile = createActiveProfile(store, {
     updateScreenState: view.updateScreenState,
-    presenting: store.presenting,
     setProfileLabel: view.setProfileLabel,
     refreshPresentation: view.refreshPresentation,
   });
@@ -97,34 +96,17 @@ async function openOnOtherMonitor(store: ConfigStore): Promise<ProjectionOutput 
     return output;
   } catch (error) {
     screenLog.fail(PROJECTION_FAILED, error);
-    flash(`${PROJECTION_FAILED}: ${errorText(error)}`);
+    flash(`${PROJECTION_FAILED}: ${failureText(error)}`);
     return null;
   }
 }
 
-// The one writer of the stored area and look (`projArea`, `projLook`) after an edit: the
-// screen state, their owner while the screen is shown, already holds them. A drag stores
-// the area only, the panel both.
-function storeAreaLook(store: ConfigStore, area: ProfileArea, look?: ProfileLook): void {
-  settings.projArea = area;
-  if (look) settings.projLook = look;
-  saveSettings();
-  store.configPanel()?.dirty();
-}
-
-function storeGrid(store: ConfigStore, grid: number): void {
-  settings.projGrid = grid;
-  saveSettings();
-  store.configPanel()?.dirty();
-}
-
 function panelActions(screen: ConfigScreen): PanelActions {
-  const { store, view, files } = screen;
+  const { view, files } = screen;
   return {
     updateScreenState: view.updateScreenState,
     refreshPresentation: view.refreshPresentation,
     toggleProjLayer: view.toggleProjLayer,
-    storeAreaLook: (area, look) => storeAreaLook(store, area, look),
     open: files.open,
     reset: files.reset,
     save: files.save,
@@ -140,7 +122,7 @@ export async function presentText(screen: ConfigScreen, text: string, name: stri
   let output: ProjectionOutput | null;
   try {
     // The view counts what does not fit once, at its first drawing: in the profile's face.
-    [output] = await Promise.all([openOnOtherMonitor(store), subtitleFaceLoaded(text)]);
+    [output] = await Promise.all([openOnOtherMonitor(store), subtitleFaceLoaded(store.screenState(), text)]);
   } finally {
     store.setPresentationBusy(false);
   }
@@ -149,15 +131,17 @@ export async function presentText(screen: ConfigScreen, text: string, name: stri
     slides,
     title: name,
     output,
-    profile: settings.profile,
+    profile: store.liveValues().profile,
     mode: settings.presMode,
     config: (container) => buildConfigPanel(container, store, actions),
     onConfig: () => {
       if (!store.screenState().test) view.toggleProjLayer("test");
     },
     beforeConfigClose: () => askQuit(screen),
-    onArea: (area) => storeAreaLook(store, area),
-    onGrid: (grid) => storeGrid(store, grid),
+    // The screen state, the owner of the area and the grid while the screen is shown,
+    // already holds them; the live values take them after each edit.
+    onArea: (area) => store.changeLive({ projArea: area }),
+    onGrid: (grid) => store.changeLive({ projGrid: grid }),
     actions: {
       // The panel, which C would open, is always open.
       area: () => {},

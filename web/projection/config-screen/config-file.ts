@@ -2,7 +2,7 @@
 // "Configuração" with where it comes from. Saving, opening and resetting it.
 
 import { confirmDialog, formDialog, messageDialog, type FormField } from "../../shell/dialogs";
-import { errorText } from "../../shell/error-text";
+import { failureText } from "../../shell/error-text";
 import { pickFile, pickSave, name as fileName, write } from "../../shell/file-layer";
 import { appName, appVersion } from "../../shell/flags";
 import { flash } from "../../shell/flash";
@@ -221,7 +221,7 @@ export function createFileActions(store: ConfigStore, view: FileActionsView): Fi
       screenLog.info(`Configuração gravada: ${written}`);
     } catch (error) {
       screenLog.fail(SAVE_FAILED, error);
-      await messageDialog(`${SAVE_FAILED}: ${errorText(error)}`);
+      await messageDialog(`${SAVE_FAILED}: ${failureText(error)}`);
     }
     view.refreshPresentation();
   }

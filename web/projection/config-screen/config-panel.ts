@@ -1,22 +1,20 @@
 // The configuration panel beside the preview: every value of the profile as a field.
-// A change applies at once to the screens, is stored and copied into the profile.
+// A change applies at once to the screens and to the live values, whose persist step stores
+// them and copies them into the profile; the panel itself only shows values.
 
 import "./config-panel.css";
 import { flash } from "../../shell/flash";
-import { saveSettings, settings } from "../../shell/settings";
 import { readAreaLook, formatMargin, PANEL_LIMITS, type AreaLookTexts } from "./panel-values";
-import { applySubtitleFont, profileDirty, profileFromLive } from "./active-profile";
+import { liveSubtitleFont } from "./active-profile";
 import {
   isFontKey,
   normaliseOutline,
   SUBTITLE_FONTS,
   SUBTITLE_WEIGHTS,
   type FontKey,
-  type ProfileArea,
-  type ProfileLook,
 } from "../../shell/profile";
 import type { ConfigStore, PanelHandle } from "./config-store";
-import { subtitleFontNow, type ScreenStatePatch } from "../screen-state";
+import type { ScreenStatePatch } from "../screen-state";
 import { shadowLevel } from "../subtitle-screen";
 
 type Field = HTMLInputElement | HTMLSelectElement;
@@ -26,8 +24,6 @@ export interface PanelActions {
   updateScreenState(patch: ScreenStatePatch): void;
   refreshPresentation(): void;
   toggleProjLayer(which: "debug" | "test"): void;
-  /** Stores the area and the look the screen state was just given, and copies them into the profile. */
-  storeAreaLook(area: ProfileArea, look: ProfileLook): void;
   /** The three actions on the configuration file, the same as the menu's. */
   open(): Promise<void>;
   reset(): Promise<void>;
@@ -160,7 +156,7 @@ function fileButtons(actions: PanelActions): HTMLElement {
 
 /** Builds the panel in the container, connects its fields, fills them and returns its handle (the view keeps it in the store). */
 export function buildConfigPanel(container: HTMLElement, store: ConfigStore, actions: PanelActions): PanelHandle {
-  const { updateScreenState, refreshPresentation, toggleProjLayer, storeAreaLook } = actions;
+  const { updateScreenState, refreshPresentation, toggleProjLayer } = actions;
   const f = {
     font: listField("font", FONT_CHOICES),
     weight: listField("weight", WEIGHT_CHOICES),
@@ -223,12 +219,6 @@ export function buildConfigPanel(container: HTMLElement, store: ConfigStore, act
     fieldRow("Caixa das legendas: linha", f.ols),
   );
 
-  const dirty = (): void => {
-    if (!profileDirty()) return;
-    settings.profiles[settings.profile] = profileFromLive();
-    saveSettings();
-  };
-
   const applyAreaLook = (): void => {
     const texts: AreaLookTexts = {
       l: f.l.value,
@@ -243,31 +233,27 @@ export function buildConfigPanel(container: HTMLElement, store: ConfigStore, act
     };
     const { area, look } = readAreaLook(texts, store.screenState().area);
     updateScreenState({ area, look });
-    storeAreaLook(area, look);
+    store.changeLive({ projArea: area, projLook: look });
   };
 
   const applyFont = (): void => {
     const key = f.font.value as FontKey;
-    settings.subFont = key;
-    settings.subW = Number(f.weight.value);
-    saveSettings();
-    applySubtitleFont();
+    store.changeLive({ subFont: key, subW: Number(f.weight.value) });
+    updateScreenState(liveSubtitleFont(store.liveValues()));
     refreshPresentation();
-    dirty();
     const fontLabel = SUBTITLE_FONTS.find((x) => x.key === key)?.label ?? key;
     // The weight the screens draw: an empty weight list (a profile weight outside the
     // three) reads as none, which is drawn at the fallback weight.
-    const { weight } = subtitleFontNow();
+    const { weight } = store.screenState();
     const weightLabel = SUBTITLE_WEIGHTS.find((w) => String(w.weight) === weight)?.label ?? weight;
     flash(`Letra das legendas: ${fontLabel}, ${weightLabel.toLowerCase()}`);
   };
 
   const applyOutline = (): void => {
-    settings.projOutline = normaliseOutline({ color: f.olc.value, width: Number(f.olw.value), style: f.ols.value });
-    saveSettings();
-    updateScreenState({ outline: { ...settings.projOutline } });
+    const outline = normaliseOutline({ color: f.olc.value, width: Number(f.olw.value), style: f.ols.value });
+    store.changeLive({ projOutline: outline });
+    updateScreenState({ outline: { ...outline } });
     if (!store.screenState().debug) toggleProjLayer("debug");
-    dirty();
   };
 
   for (const field of [f.l, f.r, f.t, f.b, f.v, f.s, f.bg, f.fg, f.sh]) {
@@ -310,12 +296,12 @@ export function buildConfigPanel(container: HTMLElement, store: ConfigStore, act
     write(f.olc, String(outline.color));
     write(f.olw, String(outline.width));
     write(f.ols, String(outline.style));
-    write(f.font, isFontKey(settings.subFont) ? settings.subFont : "atkinson");
-    write(f.weight, settings.subW ? String(settings.subW) : "500");
-    dirty();
+    const { subFont, subW } = store.liveValues();
+    write(f.font, isFontKey(subFont) ? subFont : "atkinson");
+    write(f.weight, subW ? String(subW) : "500");
   };
 
-  const handle: PanelHandle = { sync, dirty };
+  const handle: PanelHandle = { sync };
   sync();
   return handle;
 }

@@ -1,7 +1,8 @@
 // Whether subtitle lines fit the area of a full-HD projection screen, measured by laying
 // them out in a hidden 1920 × 1080 subtitle screen with the same style rules.
 
-import type { ProfileArea } from "../../shell/profile";
+import type { ScreenState } from "../screen-state";
+import { styleArea } from "../screen-style";
 import type { Step } from "./steps";
 import { setScreenHeight } from "../subtitle-screen";
 import { html, normaliseDashes } from "../subtitle-markup";
@@ -18,22 +19,27 @@ interface MeasuringScreen {
   holder: HTMLElement;
 }
 
+/**
+ * What a measurement depends on: the area, and the subtitle font and weight that the root
+ * element gives every screen of the page, the measuring screen included.
+ */
+export type FitScreen = Pick<ScreenState, "area" | "font" | "weight">;
+
 /** A measurement with its own measuring screen and line cache; the presentation view makes one. */
 export interface FitMeasure {
   /** How many lines fit the area's height; at least 1. */
-  maxLines(area: ProfileArea): number;
+  maxLines(fit: FitScreen): number;
   /** For each line, whether it fits the area's width; new lines are measured in one layout. */
-  measureLines(area: ProfileArea, lines: readonly string[]): boolean[];
+  measureLines(fit: FitScreen, lines: readonly string[]): boolean[];
   /** The steps that do not fit: a line too wide, or more lines than the area holds. */
-  overflowingSteps(all: readonly Step[], area: ProfileArea): Step[];
+  overflowingSteps(all: readonly Step[], fit: FitScreen): Step[];
   /** Forgets the measured area, so the next request measures again with an empty line cache. */
   reset(): void;
 }
 
-/** The key of an area with the root element's current subtitle font and weight. */
-export function fitKey(area: ProfileArea): string {
-  const root = getComputedStyle(document.documentElement);
-  return JSON.stringify([area, root.getPropertyValue("--subfont"), root.getPropertyValue("--subw")]);
+/** The key of what a measurement depends on. */
+export function fitKey(fit: FitScreen): string {
+  return JSON.stringify([fit.area, fit.font, fit.weight]);
 }
 
 function buildMeasuringScreen(): MeasuringScreen {
@@ -70,18 +76,13 @@ export function createFitMeasure(): FitMeasure {
   const measuringScreen = (): MeasuringScreen => (measuring ??= buildMeasuringScreen());
 
   // Measures the area's available width and line limit, unless its key is unchanged.
-  function measureArea(area: ProfileArea): void {
-    const key = fitKey(area);
+  function measureArea(fit: FitScreen): void {
+    const key = fitKey(fit);
     if (key === fitKeyText) return;
     fitKeyText = key;
     lineCache.clear();
     const { screen, box, holder } = measuringScreen();
-    screen.style.setProperty("--al", `${area.l}%`);
-    screen.style.setProperty("--ar", `${area.r}%`);
-    screen.style.setProperty("--at", `${area.t}%`);
-    screen.style.setProperty("--ab", `${area.b}%`);
-    screen.style.setProperty("--av", String(area.v));
-    screen.style.setProperty("--as", String(area.s));
+    styleArea(screen, fit.area);
     const probe = lineSpan("");
     probe.textContent = PROBE_TEXT;
     holder.replaceChildren(probe);
@@ -92,13 +93,13 @@ export function createFitMeasure(): FitMeasure {
     holder.replaceChildren();
   }
 
-  function maxLines(area: ProfileArea): number {
-    measureArea(area);
+  function maxLines(fit: FitScreen): number {
+    measureArea(fit);
     return lineLimit;
   }
 
-  function measureLines(area: ProfileArea, lines: readonly string[]): boolean[] {
-    measureArea(area);
+  function measureLines(fit: FitScreen, lines: readonly string[]): boolean[] {
+    measureArea(fit);
     const todo = [...new Set(lines.filter((l) => !lineCache.has(l)))];
     if (todo.length > 0) {
       const { holder } = measuringScreen();
@@ -116,14 +117,14 @@ export function createFitMeasure(): FitMeasure {
     return lines.map((l) => lineCache.get(l) === true);
   }
 
-  function overflowingSteps(all: readonly Step[], area: ProfileArea): Step[] {
+  function overflowingSteps(all: readonly Step[], fit: FitScreen): Step[] {
     const candidates = all.filter((s) => !s.tira && s.lines.length > 0);
-    const limit = maxLines(area);
+    const limit = maxLines(fit);
     measureLines(
-      area,
+      fit,
       candidates.flatMap((s) => s.lines),
     );
-    return candidates.filter((s) => s.lines.length > limit || measureLines(area, s.lines).includes(false));
+    return candidates.filter((s) => s.lines.length > limit || measureLines(fit, s.lines).includes(false));
   }
 
   return {

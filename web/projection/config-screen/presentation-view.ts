@@ -6,14 +6,15 @@
 import "./presentation-view.css";
 import { routeFlashToPresentation, flash } from "../../shell/flash";
 import { presLog } from "../../shell/loggers";
-import { createFitMeasure, renderOverflowSummary, type FitMeasure } from "./fit-measure";
+import { createFitMeasure, fitKey, renderOverflowSummary, type FitMeasure } from "./fit-measure";
 import type { ConfigStore, PanelHandle } from "./config-store";
 import type { ProfileArea } from "../../shell/profile";
 import { buildPresentationTree, type PresentationElements } from "./presentation-dom";
 import { wirePreviewEditing, type PresentationActions } from "./preview-editing";
 import type { ProjectionOutput } from "./projection-window";
 import { FIRST_SAMPLE, sampleIndexOf, sampleRecord } from "./sample-subtitles";
-import { styleScreen, buildPayload, subtitleFontNow, type ScreenStatePatch } from "../screen-state";
+import { buildPayload, type ScreenStatePatch } from "../screen-state";
+import { placeAtArea, styleFont, styleScreen } from "../screen-style";
 import { countedSteps, type PresentationMode, type Step } from "./steps";
 import { markOverflowLines, watchOverflow } from "../subtitle-screen";
 import { screenHtml } from "../subtitle-markup";
@@ -110,11 +111,6 @@ export function createPresentationView(store: ConfigStore): PresentationView {
     return view !== null && view.config;
   }
 
-  // Sets a screen element's style variables and state classes from the screen state.
-  function applyScreenStyle(el: HTMLElement): void {
-    styleScreen(el, store.screenState());
-  }
-
   function testMode(): boolean {
     return view !== null && view.testMode;
   }
@@ -123,19 +119,14 @@ export function createPresentationView(store: ConfigStore): PresentationView {
     v.els.pout.textContent = outputLine(store.projectionOutput(), v.profile);
   }
 
-  function overflowKey(): string {
-    const { font, weight } = subtitleFontNow();
-    return JSON.stringify([store.screenState().area, font, weight]);
-  }
-
   function draw(v: PresentationState): void {
     const { els } = v;
     const screen = store.screenState();
     if (!v.config) {
-      const key = overflowKey();
+      const key = fitKey(screen);
       if (key !== v.overKey) {
         v.overKey = key;
-        v.over = v.fit.overflowingSteps(v.all, screen.area);
+        v.over = v.fit.overflowingSteps(v.all, screen);
         renderOverflowSummary(els.pov, v.slides, v.over);
       }
     }
@@ -145,9 +136,9 @@ export function createPresentationView(store: ConfigStore): PresentationView {
 
     const html = blackShown || !v.config ? "" : screenHtml(sampleRecord(v.sample));
     // The payload leaves before the preview is styled and measured: the projection page then
-    // works on it while this page lays out, and the font is read while the style is clean.
+    // works on it while this page lays out.
     const output = store.projectionOutput();
-    if (output) output.send(buildPayload(screen, { html, black: blackShown }, subtitleFontNow(), output.name));
+    if (output) output.send(buildPayload(screen, { html, black: blackShown }, output.name));
 
     // Screen HTML is built from escaped text by the markup module. Rewriting the same text
     // would only cost a new layout of the lines at every pointer step.
@@ -155,14 +146,9 @@ export function createPresentationView(store: ConfigStore): PresentationView {
       els.ptx.innerHTML = html;
       v.html = html;
     }
-    applyScreenStyle(els.screen);
+    styleScreen(els.screen, screen);
     markOverflowLines(els.screen);
-
-    const a = els.area.style;
-    a.left = `${screen.area.l}%`;
-    a.right = `${screen.area.r}%`;
-    a.top = `${screen.area.t}%`;
-    a.bottom = `${screen.area.b}%`;
+    placeAtArea(els.area, screen.area);
 
     els.gridBox.classList.toggle("off", !screen.test);
     const percent = Math.round(screen.grid * 100);
@@ -282,6 +268,10 @@ export function createPresentationView(store: ConfigStore): PresentationView {
 
   function updateScreenState(patch: ScreenStatePatch): void {
     store.patchScreenState(patch);
+    // The font lives on the root element, which every screen of the page inherits it from,
+    // so it follows the state also before the view opens.
+    const { font, weight } = store.screenState();
+    styleFont(document.documentElement, font, weight);
     if (view) redrawAndSync(view);
   }
 

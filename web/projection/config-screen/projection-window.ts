@@ -2,7 +2,7 @@
 // and the handle through which the presentation view drives it.
 
 import type { WebviewWindowOptions } from "../../framework/webview-window";
-import { errorText } from "../../shell/error-text";
+import { failureText } from "../../shell/error-text";
 import { isDesktop } from "../../shell/flags";
 import { frameworkModules } from "../../shell/framework-modules";
 import { screenLog } from "../../shell/loggers";
@@ -99,7 +99,7 @@ export async function openProjection(monitor: MonitorInfo): Promise<ProjectionOu
     win = await webviewWindow.WebviewWindow.create(PROJECTION_LABEL, options);
   } catch (error) {
     stopReady();
-    throw new Error(errorText(error));
+    throw new Error(failureText(error));
   }
   try {
     await win.setFocusable(false).catch(() => {});

@@ -2,7 +2,7 @@
 // screen swap, reopening the projection, and the poll that follows monitors being
 // unplugged and plugged back.
 
-import { errorText } from "../../shell/error-text";
+import { failureText } from "../../shell/error-text";
 import { isDesktop } from "../../shell/flags";
 import { flash } from "../../shell/flash";
 import { screenLog } from "../../shell/loggers";
@@ -117,7 +117,7 @@ export function createScreensMenu(store: ConfigStore, view: ScreensMenuView): Sc
         output = await openProjection(target);
       } catch (error) {
         screenLog.fail(OPEN_FAILED, error);
-        flash(`${OPEN_FAILED}: ${errorText(error)}`);
+        flash(`${OPEN_FAILED}: ${failureText(error)}`);
       }
     }
     view.setProjectionOutput(output);

@@ -1,11 +1,20 @@
 import { describe, expect, it } from "vitest";
 import { DEFAULT_AREA, DEFAULT_LOOK, DEFAULT_OUTLINE } from "../../shell/profile";
-import { styleScreen, buildPayload, initialScreenState, mergeScreenState, type ScreenState } from "../screen-state";
+import { buildPayload, initialScreenState, mergeScreenState } from "../screen-state";
 
 describe("initialScreenState", () => {
   it("starts from the defaults with outlines and grid off, sharing no record with them", () => {
     const s = initialScreenState();
-    expect(s).toEqual({ area: DEFAULT_AREA, look: DEFAULT_LOOK, debug: false, test: false, grid: 0.5, outline: DEFAULT_OUTLINE });
+    expect(s).toEqual({
+      area: DEFAULT_AREA,
+      look: DEFAULT_LOOK,
+      debug: false,
+      test: false,
+      grid: 0.5,
+      outline: DEFAULT_OUTLINE,
+      font: "",
+      weight: "",
+    });
     expect(s.area).not.toBe(DEFAULT_AREA);
     expect(s.outline).not.toBe(DEFAULT_OUTLINE);
   });
@@ -26,6 +35,13 @@ describe("mergeScreenState", () => {
     expect(s).toMatchObject({ debug: true, test: false, grid: 0, outline: { color: "#000000", width: 9, style: "solid" } });
   });
 
+  it("sets the font and the weight each on its own", () => {
+    const s = initialScreenState();
+    mergeScreenState(s, { font: "Arial,Helvetica,sans-serif", weight: "600" });
+    mergeScreenState(s, { weight: "400" });
+    expect([s.font, s.weight]).toEqual(["Arial,Helvetica,sans-serif", "400"]);
+  });
+
   it("leaves a record given before untouched when the area changes", () => {
     const s = initialScreenState();
     const earlier = s.area;
@@ -34,43 +50,11 @@ describe("mergeScreenState", () => {
   });
 });
 
-describe("styleScreen", () => {
-  const state: ScreenState = {
-    area: { l: 2.5, r: 0, t: 58, b: 1.5, v: "flex-start", s: 1.1 },
-    look: { bg: "#101010", fg: "#fafafa", shadow: true },
-    debug: true,
-    test: false,
-    grid: 0.35,
-    outline: { color: "#3fa9f5", width: 4, style: "solid" },
-  };
-
-  it("sets the variables and classes of a screen", () => {
-    const scr = document.createElement("div");
-    scr.className = "scr sh2 test";
-    styleScreen(scr, state);
-    const names = ["--al", "--ar", "--at", "--ab", "--av", "--as", "--pbg", "--pfg", "--gop", "--olc", "--olw", "--ols"];
-    expect(names.map((n) => scr.style.getPropertyValue(n))).toEqual([
-      "2.5%",
-      "0%",
-      "58%",
-      "1.5%",
-      "flex-start",
-      "1.1",
-      "#101010",
-      "#fafafa",
-      "0.35",
-      "#3fa9f5",
-      "4",
-      "solid",
-    ]);
-    expect([...scr.classList].sort()).toEqual(["debug", "scr", "sh1"]);
-  });
-});
-
 describe("buildPayload", () => {
   it("carries every field, with copies of the records", () => {
     const s = initialScreenState();
-    const p = buildPayload(s, { html: "<div></div>", black: false }, { font: "Arial", weight: "500" }, "B");
+    mergeScreenState(s, { font: "Arial", weight: "500" });
+    const p = buildPayload(s, { html: "<div></div>", black: false }, "B");
     expect(Object.keys(p).sort()).toEqual(
       ["area", "black", "debug", "font", "grid", "html", "look", "name", "outline", "test", "weight"].sort(),
     );

@@ -92,8 +92,8 @@ beforeEach(async () => {
 describe("fit measurement on the measuring screen", () => {
   it.each(Object.entries(FONTS))("gives the default area's numbers with %s", async (_key, family) => {
     await setFont(family, "500");
-    const n = await page.evaluate((area) => {
-      const limit = harness.maxLines(area as never);
+    const n = await page.evaluate(([area, font]) => {
+      const limit = harness.maxLines({ area: area as never, font, weight: "500" });
       const scr = document.querySelector<HTMLElement>(".fitscr")!;
       const box = scr.querySelector<HTMLElement>(".ptx")!;
       const probe = document.createElement("span");
@@ -109,7 +109,7 @@ describe("fit measurement on the measuring screen", () => {
       };
       probe.remove();
       return out;
-    }, DEFAULT_AREA);
+    }, [DEFAULT_AREA, family] as const);
     expect(n.limit).toBe(5);
     expect(n.screen).toEqual([1920, 1080]);
     expect(n.box[0]).toBe(1920);
@@ -133,7 +133,8 @@ describe("fit measurement on the measuring screen", () => {
         const width = scr.querySelector(".ln")!.getBoundingClientRect().width;
         scr.remove();
         const side = ((1920 - (width - (excess as number))) / 2 / 1920) * 100;
-        return harness.measureLines({ ...(area as object), l: side, r: side } as never, [line])[0];
+        const fit = { area: { ...(area as object), l: side, r: side } as never, font: getComputedStyle(document.documentElement).getPropertyValue("--subfont"), weight: "500" };
+        return harness.measureLines(fit, [line])[0];
       },
       [DEFAULT_AREA, excess] as const,
     );

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { classifyError, errorText } from "../error-classifier";
+import { classifyError } from "../error-classifier";
 
 const OFFLINE = "Sem ligação à internet (ou o servidor não respondeu)";
 const DENIED = "O sistema não deu autorização para esta operação";
@@ -65,26 +65,3 @@ describe("classifyError", () => {
   });
 });
 
-describe("errorText", () => {
-  const withStack = (message: string, stack: string | undefined): Error => {
-    const e = new Error(message);
-    e.stack = stack;
-    return e;
-  };
-  const cyclic: Record<string, unknown> = { a: 1 };
-  cyclic.self = cyclic;
-
-  it.each([
-    ["null", null, ""],
-    ["undefined", undefined, ""],
-    ["a stack holding the message", withStack("boom", "Error: boom\n    at f (a.js:1)"), "Error: boom\n    at f (a.js:1)"],
-    ["a stack without the message", withStack("boom", "    at f (a.js:1)"), "Error: boom\n    at f (a.js:1)"],
-    ["no stack", withStack("boom", undefined), "Error: boom"],
-    ["an object", { k: "warn", n: 2 }, '{"k":"warn","n":2}'],
-    ["an object that cannot be JSON", cyclic, "[object Object]"],
-    ["a number", 12.5, "12.5"],
-    ["a text", "  kept as is  ", "  kept as is  "],
-  ])("gives the text of %s", (_case, value, text) => {
-    expect(errorText(value)).toBe(text);
-  });
-});

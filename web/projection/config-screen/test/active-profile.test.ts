@@ -6,20 +6,27 @@ const store = vi.hoisted(() => ({
 }));
 vi.mock("../../../shell/settings", () => store);
 
-import { applySubtitleFont, createActiveProfile, profileByName, profileDirty, profileFromLive, type ProfileView } from "../active-profile";
+import { createConfigStore, profileDirty, profileFromLive, type LiveValues } from "../config-store";
+import { createActiveProfile, subtitleFont, profileByName, type ProfileView } from "../active-profile";
 import { migrateProfile, newProfile } from "../../../shell/profile";
 
 const DEFAULT_AREA = { l: 0, r: 0, t: 58.05, b: 1.68, v: "center", s: 0.9 };
 const DEFAULT_LOOK = { bg: "#000000", fg: "#ffffff", shadow: 1 };
 const DEFAULT_OUTLINE = { color: "#3fa9f5", width: 3, style: "dashed" };
 
-function fakeView(presenting: boolean) {
+function fakeView() {
   return {
     updateScreenState: vi.fn(),
-    presenting: vi.fn(() => presenting),
     setProfileLabel: vi.fn(),
     refreshPresentation: vi.fn(),
   } satisfies ProfileView;
+}
+
+// The active profile of a new store, open or not, drawing through the view.
+function activeProfile(view: ProfileView, presenting = false) {
+  const config = createConfigStore();
+  config.setPresenting(presenting);
+  return createActiveProfile(config, view);
 }
 
 beforeEach(() => {
@@ -63,8 +70,8 @@ describe("profileFromLive and profileDirty", () => {
   const stored = { v: 2, area: { l: 1, r: 1, b: 2, v: "center", s: 1 }, look: DEFAULT_LOOK, font: "source", weight: 600, grid: 0.5, outline: DEFAULT_OUTLINE };
 
   it("builds the record from the live values", () => {
-    live({ projArea: { l: 5 }, projLook: { shadow: 2 }, subFont: "nope", subW: "600", projGrid: 3, projOutline: { width: 0 } });
-    expect(profileFromLive()).toEqual({
+    const values = { profile: "Sala", projArea: { l: 5 }, projLook: { shadow: 2 }, subFont: "nope", subW: "600", projGrid: 3, projOutline: { width: 0 } };
+    expect(profileFromLive(values as unknown as LiveValues)).toEqual({
       v: 2,
       area: { ...DEFAULT_AREA, l: 5 },
       look: { ...DEFAULT_LOOK, shadow: 2 },
@@ -76,29 +83,29 @@ describe("profileFromLive and profileDirty", () => {
   });
 
   it("is false without an entry for the active name", () => {
-    live({ profile: "Predefinição", profiles: {}, subW: 900 });
-    expect(profileDirty()).toBe(false);
+    live({ profiles: {} });
+    expect(profileDirty({ profile: "Predefinição", subW: 900 } as LiveValues)).toBe(false);
   });
 
   it("compares the normalised records: a missing top margin counts as the default on both sides", () => {
-    live({
+    live({ profiles: { Sala: stored } });
+    const values = {
       profile: "Sala",
-      profiles: { Sala: stored },
       projArea: { ...stored.area },
       projLook: { ...DEFAULT_LOOK },
       subFont: "source",
       subW: 600,
       projGrid: 0.5,
       projOutline: { ...DEFAULT_OUTLINE },
-    });
-    expect(profileDirty()).toBe(false);
-    store.settings.subW = 500;
-    expect(profileDirty()).toBe(true);
-    store.settings.subW = 600;
-    store.settings.projArea = { ...stored.area, t: 58.05 };
-    expect(profileDirty()).toBe(false);
-    store.settings.projArea = { ...stored.area, t: 40 };
-    expect(profileDirty()).toBe(true);
+    } as LiveValues;
+    expect(profileDirty(values)).toBe(false);
+    values.subW = 500;
+    expect(profileDirty(values)).toBe(true);
+    values.subW = 600;
+    values.projArea = { ...stored.area, t: 58.05 } as LiveValues["projArea"];
+    expect(profileDirty(values)).toBe(false);
+    values.projArea = { ...stored.area, t: 40 } as LiveValues["projArea"];
+    expect(profileDirty(values)).toBe(true);
   });
 });
 
@@ -113,8 +120,8 @@ describe("activateProfile", () => {
   };
 
   it("does nothing for an unknown name", () => {
-    const view = fakeView(true);
-    const p = createActiveProfile(view);
+    const view = fakeView();
+    const p = activeProfile(view, true);
     live({ profile: "Predefinição", profiles: {}, subW: 400 });
     p.activateProfile("Sala");
     expect(store.settings.profile).toBe("Predefinição");
@@ -124,8 +131,8 @@ describe("activateProfile", () => {
   });
 
   it("copies the profile into the live values, the screen and the font, then saves", () => {
-    const view = fakeView(false);
-    const p = createActiveProfile(view);
+    const view = fakeView();
+    const p = activeProfile(view, false);
     live({ profile: "Predefinição", profiles: { Sala: sala } });
     p.activateProfile("Sala");
 
@@ -147,67 +154,48 @@ describe("activateProfile", () => {
     expect(given.grid).toBe(0.5);
     expect(store.settings.projLook.shadow).toBe(true);
 
-    const root = document.documentElement.style;
-    expect(root.getPropertyValue("--subfont")).toBe('"Atkinson Hyperlegible Next",Arial,sans-serif');
-    expect(root.getPropertyValue("--subw")).toBe("600");
+    // An unknown font key shows as Atkinson.
+    expect([given.font, given.weight]).toEqual(['"Atkinson Hyperlegible Next",Arial,sans-serif', "600"]);
     expect(store.saveSettings).toHaveBeenCalledTimes(1);
     expect(view.setProfileLabel).not.toHaveBeenCalled();
     expect(view.refreshPresentation).not.toHaveBeenCalled();
   });
 
   it("drops a version-1 grid so the live grid reads 0.5", () => {
-    const p = createActiveProfile(fakeView(false));
+    const p = activeProfile(fakeView());
     live({ profile: "Predefinição", profiles: { Velho: migrateProfile({ v: 1, grid: 0.8 }) } });
     p.activateProfile("Velho");
     expect(store.settings.projGrid).toBe(0.5);
   });
 
   it("names the profile in an open view and refreshes it", () => {
-    const view = fakeView(true);
-    const p = createActiveProfile(view);
+    const view = fakeView();
+    const p = activeProfile(view, true);
     live({ profile: "Predefinição", profiles: {} });
     p.activateProfile("Predefinição");
     expect(view.setProfileLabel).toHaveBeenCalledWith("Predefinição");
     expect(view.refreshPresentation).toHaveBeenCalledTimes(1);
     expect(store.settings.subFont).toBe("arial");
-    expect(document.documentElement.style.getPropertyValue("--subfont")).toBe("Arial,Helvetica,sans-serif");
+    expect(view.updateScreenState.mock.calls[0][0]).toMatchObject({ font: "Arial,Helvetica,sans-serif", weight: "400" });
   });
 });
 
-describe("applySubtitleFont", () => {
-  it("writes the pair only when it changes", () => {
-    const spy = vi.spyOn(document.documentElement.style, "setProperty");
-    try {
-      live({ subFont: "source", subW: 600 });
-      applySubtitleFont();
-      applySubtitleFont();
-      expect(spy).toHaveBeenCalledTimes(2);
-      store.settings.subW = 400;
-      applySubtitleFont();
-      expect(spy).toHaveBeenCalledTimes(4);
-      expect(document.documentElement.style.getPropertyValue("--subfont")).toBe('"Source Sans 3",Arial,sans-serif');
-      expect(document.documentElement.style.getPropertyValue("--subw")).toBe("400");
-    } finally {
-      spy.mockRestore();
-    }
-  });
-
+describe("subtitleFont", () => {
   it.each([
-    [{ subFont: "nope", subW: 0 }, '"Atkinson Hyperlegible Next",Arial,sans-serif', "500"],
-    [{}, '"Atkinson Hyperlegible Next",Arial,sans-serif', "500"],
-    [{ subFont: "arial", subW: 700 }, "Arial,Helvetica,sans-serif", "700"],
-  ])("%j sets %s at %s", (values, family, weight) => {
-    live(values);
-    applySubtitleFont();
-    expect(document.documentElement.style.getPropertyValue("--subfont")).toBe(family);
-    expect(document.documentElement.style.getPropertyValue("--subw")).toBe(weight);
+    [["source", 600], '"Source Sans 3",Arial,sans-serif', "600"],
+    [["nope", 0], '"Atkinson Hyperlegible Next",Arial,sans-serif', "500"],
+    [[undefined, undefined], '"Atkinson Hyperlegible Next",Arial,sans-serif', "500"],
+    [["arial", 700], "Arial,Helvetica,sans-serif", "700"],
+    [["arial", "bold"], "Arial,Helvetica,sans-serif", "bold"],
+  ])("%j gives %s at %s", ([key, weight], family, text) => {
+    expect(subtitleFont(key, weight)).toEqual({ font: family, weight: text });
   });
 });
 
 describe("loadActiveProfile", () => {
   it("takes the live values from the active profile and starts the screen from them", () => {
-    const view = fakeView(false);
-    const p = createActiveProfile(view);
+    const view = fakeView();
+    const p = activeProfile(view, false);
     live({
       profile: "Sala",
       profiles: { Sala: { v: 2, area: { t: 30 }, look: { shadow: "2" }, font: "source", weight: 500, grid: "0.3", outline: { width: 6 } } },
@@ -215,26 +203,29 @@ describe("loadActiveProfile", () => {
     p.loadActiveProfile();
     expect(store.settings.projArea).toEqual({ t: 30 });
     expect(store.settings.projGrid).toBe(0.3);
-    expect(document.documentElement.style.getPropertyValue("--subw")).toBe("500");
     expect(view.updateScreenState).toHaveBeenCalledWith({
       area: { ...DEFAULT_AREA, t: 30 },
       look: { ...DEFAULT_LOOK, shadow: 2 },
       grid: 0.3,
       outline: { ...DEFAULT_OUTLINE, width: 6 },
+      font: '"Source Sans 3",Arial,sans-serif',
+      weight: "500",
     });
     expect(store.saveSettings).not.toHaveBeenCalled();
   });
 
   it("starts the screen from the defaults for the built-in profile", () => {
-    const view = fakeView(false);
+    const view = fakeView();
     live({ profile: "Predefinição", profiles: {} });
-    createActiveProfile(view).loadActiveProfile();
+    activeProfile(view).loadActiveProfile();
     expect(view.updateScreenState).toHaveBeenCalledTimes(1);
     expect(view.updateScreenState).toHaveBeenCalledWith({
       area: DEFAULT_AREA,
       look: DEFAULT_LOOK,
       grid: 0.5,
       outline: DEFAULT_OUTLINE,
+      font: "Arial,Helvetica,sans-serif",
+      weight: "400",
     });
   });
 });

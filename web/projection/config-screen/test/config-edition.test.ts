@@ -2,7 +2,7 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { installBridge, type FakeBridge } from "../../../framework/test/fake-bridge";
 import { installDialogPolyfill } from "../../../shell/test/dialog-polyfill";
-import { prepareViewPage, press } from "./view-fixture";
+import { prepareViewPage, press, settingsWrites } from "./view-fixture";
 import { eventually } from "../../../test-support/eventually";
 import * as edition from "../config-edition";
 import type { ConfigStore } from "../config-store";
@@ -162,6 +162,36 @@ describe("what the view reports is stored", () => {
     slider.dispatchEvent(new Event("input"));
     expect(stored().projGrid).toBe(0.8);
     expect(stored().profiles["Configuração"].grid).toBe(0.8);
+  });
+
+  it.each<[string, number, () => void]>([
+    [
+      "a centring",
+      1,
+      () => {
+        // Drawn only: the centring then has margins to change.
+        view.updateScreenState({ area: { l: 2, r: 6 } });
+        $<HTMLButtonElement>('.pcen button[data-c="h"]').click();
+      },
+    ],
+    [
+      "a move of the grid slider",
+      1,
+      () => {
+        const slider = $<HTMLInputElement>(".pgrid input");
+        slider.value = "35";
+        slider.dispatchEvent(new Event("input"));
+      },
+    ],
+    ["the outlines switched with L", 0, () => press("l", overlay())],
+  ])("%s writes the settings %i times, the profile already holding the change", async (_name, count, change) => {
+    const writes = await settingsWrites(change);
+    expect(writes).toHaveLength(count);
+    for (const text of writes) {
+      const record = JSON.parse(text);
+      expect(record.profiles["Configuração"]).toMatchObject({ area: record.projArea, grid: record.projGrid });
+    }
+    if (count > 0) expect(JSON.parse(writes[0]).projArea).toMatchObject({ l: 4, r: 4 });
   });
 
   it("the window title stays Vadrel Pralvedor after the changes", () => {

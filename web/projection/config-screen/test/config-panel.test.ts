@@ -1,7 +1,7 @@
 // The panel on the configuration screen: its fields, their limits, and what each change
 // stores. One screen for the whole file, outside the host.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { prepareViewPage } from "./view-fixture";
+import { prepareViewPage, settingsWrites } from "./view-fixture";
 import { createConfigScreen, startConfigEdition } from "../config-edition";
 import type { ConfigStore } from "../config-store";
 import type { PresentationView } from "../presentation-view";
@@ -110,6 +110,19 @@ describe("a change in the panel", () => {
     expect(storedProfile().area).toMatchObject(expected);
   });
 
+  it("writes the settings once per change, with the profile already holding it", async () => {
+    const writes = await settingsWrites(() => {
+      type("l", "3");
+      type("olw", "5");
+      type("font", "source", "change");
+    });
+    expect(writes).toHaveLength(3);
+    const [margin, outline, font] = writes.map((w) => JSON.parse(w));
+    expect([margin.projArea.l, margin.profiles["Configuração"].area.l]).toEqual([3, 3]);
+    expect([outline.projOutline.width, outline.profiles["Configuração"].outline.width]).toEqual([5, 5]);
+    expect([font.subFont, font.profiles["Configuração"].font]).toEqual(["source", "source"]);
+  });
+
   it("accepts top and bottom margins of 90 together", () => {
     type("t", "90");
     type("b", "90", "change");
@@ -204,8 +217,7 @@ describe("font and weight", () => {
   });
 
   it("names the weight it applies when the profile's weight is none of the three", () => {
-    settings.subW = 700;
-    settings.subFont = "atkinson";
+    store.changeLive({ subW: 700, subFont: "atkinson" });
     view.refreshPresentation();
     expect(field<HTMLSelectElement>("weight").selectedIndex).toBe(-1);
     type("font", "source", "change");
@@ -217,8 +229,7 @@ describe("font and weight", () => {
   });
 
   it("shows no weight for one outside the three, and Atkinson for an unknown font", () => {
-    settings.subW = 700;
-    settings.subFont = "comic" as never;
+    store.changeLive({ subW: 700, subFont: "comic" });
     view.refreshPresentation();
     expect(field<HTMLSelectElement>("weight").selectedIndex).toBe(-1);
     expect(field("font").value).toBe("atkinson");

@@ -2,7 +2,7 @@
 // and with a profile already stored.
 import { describe, expect, it, vi } from "vitest";
 import { installBridge, wireBytes, type FakeBridge } from "../../../framework/test/fake-bridge";
-import { logFromNow, prepareViewPage } from "./view-fixture";
+import { logFromNow, prepareViewPage, settingsWrites } from "./view-fixture";
 import type { NativeMenuHandle } from "../../../shell/native-menu";
 import type { LogEntry } from "../../../shell/activity-log";
 import { createConfigScreen, startConfigEdition } from "../config-edition";
@@ -157,7 +157,7 @@ describe("the profile's subtitle face", () => {
     vi.useFakeTimers();
     try {
       let settled = false;
-      void subtitleFaceLoaded("Ág", { load: () => new Promise<FontFace[]>(() => {}) }).then(() => (settled = true));
+      void subtitleFaceLoaded({ font: "Arial,Helvetica,sans-serif", weight: "400" }, "Ág", { load: () => new Promise<FontFace[]>(() => {}) }).then(() => (settled = true));
       await vi.advanceTimersByTimeAsync(FACE_WAIT_MS - 1);
       expect(settled).toBe(false);
       await vi.advanceTimersByTimeAsync(1);
@@ -170,7 +170,7 @@ describe("the profile's subtitle face", () => {
         },
       ]) {
         settled = false;
-        void subtitleFaceLoaded("Ág", { load }).then(() => (settled = true));
+        void subtitleFaceLoaded({ font: "Arial,Helvetica,sans-serif", weight: "400" }, "Ág", { load }).then(() => (settled = true));
         await vi.advanceTimersByTimeAsync(0);
         expect(settled).toBe(true);
       }
@@ -197,14 +197,7 @@ describe("a broken stored profile Configuração", () => {
     Object.fromEntries(["profile", "projArea", "projLook", "subFont", "subW", "projGrid", "projOutline"].map((k) => [k, record[k]]));
 
   it("is written at every save of the start as it is today: the profile untouched, the area copied as stored", async () => {
-    const writes: string[] = [];
-    const setItem = Storage.prototype.setItem;
-    vi.spyOn(Storage.prototype, "setItem").mockImplementation(function (this: Storage, key: string, value: string) {
-      if (key === "sulmeta.settings") writes.push(value);
-      setItem.call(this, key, value);
-    });
-    await start(A, () => {}, stored);
-    vi.restoreAllMocks();
+    const writes = await settingsWrites(() => start(A, () => {}, stored));
     // The first write is the stored record this test puts in place.
     expect(writes[0]).toBe(JSON.stringify(stored));
     expect(writes.length).toBeGreaterThan(1);

@@ -1,9 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ProfileArea } from "../../../shell/profile";
 import type { Step } from "../steps";
-import { createFitMeasure, fitKey, OVERFLOW_HINT, overflowSummaryText, renderOverflowSummary } from "../fit-measure";
+import { createFitMeasure, fitKey, OVERFLOW_HINT, overflowSummaryText, renderOverflowSummary, type FitScreen } from "../fit-measure";
 
 const AREA: ProfileArea = { l: 0, r: 0, t: 58.05, b: 1.68, v: "center", s: 0.9 };
+// What is measured: an area with the font and weight of a page that set none.
+const at = (area: ProfileArea, weight = ""): FitScreen => ({ area, font: "", weight });
 
 // jsdom has no layout: the box is BOX wide and high, a line is 10 px per character unless
 // WIDTHS names it, and LINE_HEIGHT high.
@@ -44,8 +46,8 @@ describe("the measuring screen", () => {
   it("is one hidden off-screen subtitle screen with an empty line holder, made on first use", async () => {
     const fit = fresh();
     expect(document.querySelector(".fitscr")).toBeNull();
-    fit.maxLines(AREA);
-    fit.maxLines({ ...AREA, t: 10 });
+    fit.maxLines(at(AREA));
+    fit.maxLines(at({ ...AREA, t: 10 }));
     const screens = document.querySelectorAll(".fitscr");
     expect(screens).toHaveLength(1);
     const screen = screens[0] as HTMLElement;
@@ -74,7 +76,7 @@ describe("maxLines", () => {
     const fit = fresh();
     BOX.height = height;
     LINE_HEIGHT = lineHeight;
-    expect(fit.maxLines(AREA)).toBe(expected);
+    expect(fit.maxLines(at(AREA))).toBe(expected);
   });
 });
 
@@ -86,20 +88,20 @@ describe("measureLines", () => {
   ])("%s", async (_name, width, fits) => {
     const fit = fresh();
     WIDTHS = { long: width };
-    expect(fit.measureLines(AREA, ["long"])).toEqual([fits]);
+    expect(fit.measureLines(at(AREA), ["long"])).toEqual([fits]);
   });
 
   it("measures each new line once, all in one layout, and answers repeats from the cache", async () => {
     const fit = fresh();
     const lines = ["a", "**b**", "a", "- c"];
-    expect(fit.measureLines(AREA, lines)).toEqual([true, true, true, true]);
+    expect(fit.measureLines(at(AREA), lines)).toEqual([true, true, true, true]);
     expect(spanReads.filter((r) => r.text !== "Ág")).toEqual([
       { text: "a", siblings: 3 },
       { text: "b", siblings: 3 },
       { text: "– c", siblings: 3 },
     ]);
     spanReads = [];
-    expect(fit.measureLines(AREA, ["a", "- c"])).toEqual([true, true]);
+    expect(fit.measureLines(at(AREA), ["a", "- c"])).toEqual([true, true]);
     expect(spanReads).toEqual([]);
     expect(document.querySelector(".fitscr .ptx > div")!.childNodes).toHaveLength(0);
   });
@@ -112,33 +114,35 @@ describe("measureLines", () => {
       if (this.classList.contains("ln") && this.textContent !== "Ág") seen = this.innerHTML;
       return fakeRect.call(this);
     });
-    fit.measureLines(AREA, ["-*x* <y>"]);
+    fit.measureLines(at(AREA), ["-*x* <y>"]);
     expect(seen).toBe("– <i>x</i> &lt;y&gt;");
   });
 
   it("measures again after a change of key or a reset, with the same results", async () => {
     const fit = fresh();
     WIDTHS = { wide: 3000 };
-    expect(fit.measureLines(AREA, ["ok", "wide"])).toEqual([true, false]);
+    expect(fit.measureLines(at(AREA), ["ok", "wide"])).toEqual([true, false]);
     spanReads = [];
-    expect(fit.measureLines({ ...AREA, v: "flex-end" }, ["ok", "wide"])).toEqual([true, false]);
+    expect(fit.measureLines(at({ ...AREA, v: "flex-end" }), ["ok", "wide"])).toEqual([true, false]);
     expect(spanReads.map((r) => r.text)).toEqual(["Ág", "ok", "wide"]);
     spanReads = [];
-    fit.measureLines({ ...AREA, v: "flex-end" }, ["ok"]);
+    fit.measureLines(at({ ...AREA, v: "flex-end" }), ["ok"]);
     expect(spanReads).toEqual([]);
     fit.reset();
-    fit.measureLines({ ...AREA, v: "flex-end" }, ["ok"]);
+    fit.measureLines(at({ ...AREA, v: "flex-end" }), ["ok"]);
     expect(spanReads.map((r) => r.text)).toEqual(["Ág", "ok"]);
   });
 
-  it("keys on the root element's subtitle font and weight", async () => {
+  it("keys on the subtitle font and weight as well as the area", async () => {
     const fit = fresh();
-    fit.measureLines(AREA, ["x"]);
+    fit.measureLines(at(AREA), ["x"]);
     spanReads = [];
-    document.documentElement.style.setProperty("--subw", "600");
-    fit.measureLines(AREA, ["x"]);
+    fit.measureLines(at(AREA, "600"), ["x"]);
     expect(spanReads.map((r) => r.text)).toEqual(["Ág", "x"]);
-    expect(fitKey(AREA)).toBe(JSON.stringify([AREA, "", "600"]));
+    spanReads = [];
+    fit.measureLines({ area: AREA, font: '"Source Sans 3",Arial,sans-serif', weight: "600" }, ["x"]);
+    expect(spanReads.map((r) => r.text)).toEqual(["Ág", "x"]);
+    expect(fitKey(at(AREA, "600"))).toBe(JSON.stringify([AREA, "", "600"]));
   });
 });
 
@@ -154,14 +158,14 @@ describe("overflowingSteps", () => {
     const wide = step(["ok", "wide"]);
     const tira = step(["wide"], true);
     const empty = step([]);
-    const over = fit.overflowingSteps([tira, four, three, wide, empty], AREA);
+    const over = fit.overflowingSteps([tira, four, three, wide, empty], at(AREA));
     expect(over).toEqual([four, wide]);
     expect(over[0]).toBe(four);
   });
 
   it("measures all candidate lines in one pass", async () => {
     const fit = fresh();
-    fit.overflowingSteps([step(["a", "b"]), step(["c"]), step(["a"])], AREA);
+    fit.overflowingSteps([step(["a", "b"]), step(["c"]), step(["a"])], at(AREA));
     const reads = spanReads.filter((r) => r.text !== "Ág");
     expect(reads.map((r) => r.text)).toEqual(["a", "b", "c"]);
     expect(reads.every((r) => r.siblings === 3)).toBe(true);

@@ -32,7 +32,7 @@ async function openView(withPanel: boolean): Promise<PresentationView> {
   loadSettings();
   const store = createConfigStore();
   const view = createPresentationView(store);
-  createActiveProfile({ ...view, presenting: store.presenting }).loadActiveProfile();
+  createActiveProfile(store, view).loadActiveProfile();
   vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(fakeRect);
   probes = 0;
   lines = 0;
@@ -41,7 +41,7 @@ async function openView(withPanel: boolean): Promise<PresentationView> {
     title: "Configuração",
     profile: "Configuração",
     output: null,
-    config: withPanel ? () => ({ sync: vi.fn(), dirty: vi.fn() }) : undefined,
+    config: withPanel ? () => ({ sync: vi.fn() }) : undefined,
   });
   return view;
 }

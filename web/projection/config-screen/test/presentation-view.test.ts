@@ -11,7 +11,7 @@ let store: ConfigStore;
 let log: { logEntries: () => readonly import("../../../shell/activity-log").LogEntry[] };
 
 const SAMPLE = "Um\n\nDois\ndois\n\nTrês\ntrês\ntrês\n";
-const panel = { sync: vi.fn(), dirty: vi.fn() };
+const panel = { sync: vi.fn() };
 const builder = vi.fn((_container: HTMLElement) => panel);
 const onConfig = vi.fn();
 const beforeConfigClose = vi.fn(async () => false);
@@ -28,7 +28,7 @@ function freshScreen(): void {
   log = { logEntries: logFromNow() };
   store = createConfigStore();
   view = createPresentationView(store);
-  const profile = createActiveProfile({ ...view, presenting: store.presenting });
+  const profile = createActiveProfile(store, view);
   settingsModule.loadSettings();
   profile.loadActiveProfile();
 }
@@ -63,6 +63,12 @@ describe("before the view opens", () => {
     expect(view.testMode()).toBe(false);
     expect(store.projectionOutput()).toBeNull();
     expect(document.getElementById("present")).toBeNull();
+  });
+
+  it("puts the state's font on the root element, which every screen inherits it from", () => {
+    view.updateScreenState({ font: '"Source Sans 3",Arial,sans-serif', weight: "600" });
+    const root = document.documentElement.style;
+    expect([root.getPropertyValue("--subfont"), root.getPropertyValue("--subw")]).toEqual(['"Source Sans 3",Arial,sans-serif', "600"]);
   });
 
   it("ignores the operations that need a view", async () => {
@@ -154,8 +160,7 @@ describe("configuration mode", () => {
 
   beforeAll(async () => {
     freshScreen();
-    document.documentElement.style.setProperty("--subfont", '"Source Sans 3",Arial,sans-serif');
-    document.documentElement.style.setProperty("--subw", " 600 ");
+    view.updateScreenState({ font: '"Source Sans 3",Arial,sans-serif', weight: "600" });
     output = open();
   });
 

@@ -32,7 +32,7 @@ describe("keys and buttons on the view", () => {
       title: "Configuração",
       profile: "Configuração",
       output,
-      config: () => ({ sync: () => {}, dirty: () => {} }),
+      config: () => ({ sync: () => {} }),
       beforeConfigClose,
       onArea,
       onGrid,

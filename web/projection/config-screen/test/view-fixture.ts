@@ -46,6 +46,22 @@ export function fakeOutput(name = "B"): ProjectionOutput & { sent: ProjectionPay
   return output;
 }
 
+/** The texts written to the stored settings while `run` runs, in order. */
+export async function settingsWrites(run: () => unknown): Promise<string[]> {
+  const writes: string[] = [];
+  const setItem = Storage.prototype.setItem;
+  const spy = vi.spyOn(Storage.prototype, "setItem").mockImplementation(function (this: Storage, key: string, value: string) {
+    if (key === "sulmeta.settings") writes.push(value);
+    setItem.call(this, key, value);
+  });
+  try {
+    await run();
+  } finally {
+    spy.mockRestore();
+  }
+  return writes;
+}
+
 /** Presses a key as the window would receive it. */
 export function press(key: string, target: EventTarget = document.activeElement ?? document.body, init: KeyboardEventInit = {}): KeyboardEvent {
   const event = new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true, ...init });
