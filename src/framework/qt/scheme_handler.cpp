@@ -32,7 +32,7 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
         const auto at = static_cast<std::size_t>(pos());
-        if (at >= m_bytes.size()) return -1;
+        if (at >= m_bytes.size()) return 0;
         const std::size_t n = std::min(m_bytes.size() - at, static_cast<std::size_t>(maxSize));
         std::memcpy(data, m_bytes.data() + at, n);
         return static_cast<qint64>(n);
@@ -90,8 +90,8 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
               QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
 }
 
-// Only a request a page of the application made: a name typed into a navigation or asked
-// by any other origin is refused, and a name serves once.
+// Only to the application's own pages: the scheme allows cross-origin requests, so a frame
+// of any other origin (a sandboxed one, say) would otherwise be served. A name serves once.
 void SchemeHandler::replyWithHandedBytes(QWebEngineUrlRequestJob* job, std::string_view name) {
     if (!isOwnOrigin(job->initiator())) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);

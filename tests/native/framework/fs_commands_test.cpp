@@ -55,7 +55,8 @@ fw::Result<Json> run(std::string_view command, const Json& args, const fw::Acl& 
 // What the page fetches at the path a read answers.
 std::optional<std::string> handedBytes(const fw::Result<Json>& reply, fw::ByteHandoff& table = handoff()) {
     if (!reply.ok() || !reply.value().is_string()) return std::nullopt;
-    const auto name = fw::ByteHandoff::nameOfPath(reply.value().get<std::string>());
+    const std::string path = reply.value().get<std::string>();
+    const auto name = fw::ByteHandoff::nameOfPath(path);
     if (!name) return std::nullopt;
     return table.take(*name);
 }
