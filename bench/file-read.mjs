@@ -1,5 +1,5 @@
-// Reading a file into the page as the file layer does (`plugin:fs|read_file`, then the base64
-// text decoded into bytes), beside a plain read of the same file by `cat` into /dev/null, and
+// Reading a file into the page as the file layer does (`plugin:fs|read_file`, then the bytes
+// fetched once from where it answers, as an array buffer), beside a plain read of the same file by `cat` into /dev/null, and
 // the growth of the process tree's memory while the page reads.
 import { execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
@@ -13,23 +13,20 @@ const SIZES_MIB = [1, 50];
 const RUNS = 3;
 const MEMORY_EVERY_MS = 20;
 
-/** One read in the page: the host's answer decoded as the page's `readFile` decodes it (web/framework/fs.ts). */
+/** One read in the page, as the page's `readFile` makes it (web/framework/fs.ts). */
 function readInPage(page, path) {
   return page.evaluate(`(async () => {
     const start = performance.now();
-    const text = await window.__FW_IPC__.invoke("plugin:fs|read_file", { path: ${JSON.stringify(path)} });
-    const A = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const v = new Uint8Array(128);
-    for (let i = 0; i < 64; i++) v[A.charCodeAt(i)] = i;
-    const n = text.length;
-    const pad = n === 0 || text.charCodeAt(n - 1) !== 61 ? 0 : text.charCodeAt(n - 2) !== 61 ? 1 : 2;
-    const bytes = new Uint8Array(Math.max(0, Math.floor(n / 4) * 3 - pad));
-    for (let i = 0, o = 0; i < n; i += 4) {
-      const group = (v[text.charCodeAt(i)] << 18) | (v[text.charCodeAt(i + 1)] << 12) | (v[text.charCodeAt(i + 2)] << 6) | v[text.charCodeAt(i + 3)];
-      bytes[o++] = group >> 16;
-      bytes[o++] = (group >> 8) & 255;
-      bytes[o++] = group & 255;
-    }
+    const where = await window.__FW_IPC__.invoke("plugin:fs|read_file", { path: ${JSON.stringify(path)} });
+    const buffer = await new Promise((resolve, reject) => {
+      const request = new XMLHttpRequest();
+      request.open("GET", where);
+      request.responseType = "arraybuffer";
+      request.onload = () => (request.status === 200 ? resolve(request.response) : reject(new Error("status " + request.status)));
+      request.onerror = () => reject(new Error("the bytes did not reach the page"));
+      request.send();
+    });
+    const bytes = new Uint8Array(buffer);
     return { ms: performance.now() - start, bytes: bytes.length };
   })()`, { timeout: 120_000 });
 }

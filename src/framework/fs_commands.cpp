@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "atomic_file.h"
-#include "base64.h"
+#include "byte_handoff.h"
 #include "command.h"
 #include "utf8.h"
 
@@ -41,7 +41,8 @@ std::string failure(std::string_view what, const std::string& path, const std::e
 
 std::error_code lastOsError() { return {errno ? errno : EIO, std::generic_category()}; }
 
-Result<std::string> readBytes(const std::string& path) {
+// `expected` is the size the file is believed to have, to size the buffer once.
+Result<std::string> readBytes(const std::string& path, std::uintmax_t expected = 0) {
     std::error_code ec;
     if (stdfs::is_directory(pathOf(path), ec)) return error(failure("cannot read", path, make_error_code(std::errc::is_a_directory)));
     errno = 0;
@@ -50,6 +51,7 @@ Result<std::string> readBytes(const std::string& path) {
     // In blocks, not byte by byte: a file of tens of megabytes is read at the disk's pace.
     std::string bytes;
     constexpr std::size_t kBlock = 1 << 20;
+    bytes.reserve(static_cast<std::size_t>(expected) + kBlock);
     for (;;) {
         const std::size_t have = bytes.size();
         bytes.resize(have + kBlock);
@@ -61,15 +63,18 @@ Result<std::string> readBytes(const std::string& path) {
     return bytes;
 }
 
-// Base64 text: a third more than the bytes, where a list of numbers would take four or
-// five characters for each byte and a JSON value apiece.
-Result<Json> readFile(const std::string& path) {
-    auto bytes = readBytes(path);
+// The bytes go to the page through the hand-over table, not as text in the reply; a file
+// the table cannot hold is refused before it is read.
+Result<Json> readFile(const std::string& path, ByteHandoff& handoff) {
+    std::error_code ec;
+    const std::uintmax_t size = stdfs::file_size(pathOf(path), ec);
+    if (!ec && size > handoff.maxHeldBytes() - handoff.heldBytes())
+        return error(failure("cannot read", path, make_error_code(std::errc::file_too_large)));
+    auto bytes = readBytes(path, ec ? 0 : size);
     if (!bytes) return error(bytes.error());
-    std::string text = base64Encode(*bytes);
-    bytes->clear();
-    bytes->shrink_to_fit();
-    return Json(std::move(text));
+    const auto name = handoff.put(std::move(*bytes));
+    if (!name) return error(failure("cannot read", path, make_error_code(std::errc::file_too_large)));
+    return Json(ByteHandoff::pathOf(*name));
 }
 
 Result<Json> readTextFile(const std::string& path) {
@@ -132,7 +137,8 @@ bool isCommand(std::string_view command) {
            command == "write_text_file";
 }
 
-Result<Json> runCommand(std::string_view command, const Json& args, const Acl& acl, std::string_view home) {
+Result<Json> runCommand(std::string_view command, const Json& args, const Acl& acl, std::string_view home,
+                        ByteHandoff& handoff) {
     if (!isCommand(command)) return error(commandNotFound("plugin:fs|" + std::string(command)));
     auto path = detail::textArg(command, args, "path");
     if (!path) return error(path.error());
@@ -141,7 +147,7 @@ Result<Json> runCommand(std::string_view command, const Json& args, const Acl& a
     if (auto forbidden = acl.checkPath(*path, home)) return error(*forbidden);
 
     if (command == "exists") return detail::exists(*path);
-    if (command == "read_file") return detail::readFile(*path);
+    if (command == "read_file") return detail::readFile(*path, handoff);
     if (command == "read_text_file") return detail::readTextFile(*path);
     if (command == "stat") return detail::stat(*path);
     auto data = detail::textArg(command, args, "data");

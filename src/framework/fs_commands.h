@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "acl.h"
+#include "byte_handoff.h"
 #include "json.h"
 #include "result.h"
 
@@ -13,7 +14,8 @@ namespace fw::fs {
 // run them on a temporary folder. Every path is judged by the scope first.
 //
 //   exists          {path}        -> true or false
-//   read_file       {path}        -> the bytes as base64 text (standard alphabet, padded)
+//   read_file       {path}        -> a path of the application's origin that serves the bytes
+//                                    once (see byte_handoff.h)
 //   read_text_file  {path}        -> the text, invalid UTF-8 replaced
 //   stat            {path}        -> {isFile, isDirectory, isSymlink, size, mtime}
 //                                    (links followed; mtime in ms since the epoch or null)
@@ -23,7 +25,9 @@ namespace fw::fs {
 // True for one of the commands above.
 bool isCommand(std::string_view command);
 
-// The result or the error text for the page; `home` is the value of $HOME for the scope.
-Result<Json> runCommand(std::string_view command, const Json& args, const Acl& acl, std::string_view home);
+// The result or the error text for the page; `home` is the value of $HOME for the scope;
+// read_file leaves the bytes in `handoff`.
+Result<Json> runCommand(std::string_view command, const Json& args, const Acl& acl, std::string_view home,
+                        ByteHandoff& handoff);
 
 }  // namespace fw::fs

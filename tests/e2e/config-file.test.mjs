@@ -15,6 +15,21 @@ const storedSettings = (page) => page.evaluate(`JSON.parse(localStorage.getItem(
 const openPageDialog = (page) =>
   waitFor("a page dialog", () => page.evaluate(`!!document.querySelector("dialog[open]")`), { timeout: 5_000 });
 
+/** A GET from the page as its file module makes it: the status and the bytes (base64), or "failed". */
+const fetchInPage = (page, where) =>
+  page.evaluate(`new Promise((resolve) => {
+    const request = new XMLHttpRequest();
+    request.open("GET", ${JSON.stringify(where)});
+    request.responseType = "arraybuffer";
+    request.onload = () => {
+      let binary = "";
+      for (const byte of new Uint8Array(request.response)) binary += String.fromCharCode(byte);
+      resolve({ status: request.status, bytes: btoa(binary) });
+    };
+    request.onerror = () => resolve("failed");
+    request.send();
+  })`);
+
 const waitForFileDialog = (display, pid, { what = "the file dialog", except = [] } = {}) =>
   waitForDialogWindow(display.x, { pid, what, except });
 
@@ -51,14 +66,35 @@ describe("the configuration file in the program", { timeout: 180_000 }, () => {
     const text = '{\n  "nome": "Configuração"\n}\n';
     assert.deepEqual(await invoke(main, "plugin:fs|write_text_file", { path, data: text }), { ok: true, value: null });
     assert.equal(await readFile(path, "utf8"), text);
-    const bytes = await invoke(main, "plugin:fs|read_file", { path });
-    // The bytes travel as base64 text.
-    assert.deepEqual(Buffer.from(bytes.value, "base64"), Buffer.from(text, "utf8"));
+    // The answer names where the program's own scheme serves the bytes, once.
+    const where = await invoke(main, "plugin:fs|read_file", { path });
+    assert.match(where.value, /^\/\.bytes\/[0-9a-f]{32}$/);
+    const fetched = await fetchInPage(main, where.value);
+    assert.equal(fetched.status, 200);
+    assert.deepEqual(Buffer.from(fetched.bytes, "base64"), Buffer.from(text, "utf8"));
+    assert.equal(await fetchInPage(main, where.value), "failed");
     assert.deepEqual(await invoke(main, "plugin:fs|read_text_file", { path }), { ok: true, value: text });
     const info = await invoke(main, "plugin:fs|stat", { path });
     const real = await stat(path);
     assert.deepEqual(info.value, { isFile: true, isDirectory: false, isSymlink: false, size: real.size, mtime: Math.floor(real.mtimeMs) });
     assert.deepEqual(await invoke(main, "plugin:fs|exists", { path }), { ok: true, value: true });
+  });
+
+  it("hands the bytes to the program's own page only", async () => {
+    const path = join(program.home, "so-para-a-pagina.bin");
+    await writeFile(path, "bytes");
+    const where = (await invoke(main, "plugin:fs|read_file", { path })).value;
+    // A frame of another origin (a sandboxed one) is refused, and the name is still unclaimed.
+    const fromFrame = await main.evaluate(`new Promise((resolve) => {
+      const frame = document.createElement("iframe");
+      frame.sandbox = "allow-scripts";
+      frame.srcdoc = '<script>const r = new XMLHttpRequest(); r.open("GET", "vadrel://localhost${where}");' +
+        'r.onload = () => parent.postMessage("status " + r.status, "*"); r.onerror = () => parent.postMessage("failed", "*"); r.send();</' + 'script>';
+      addEventListener("message", (e) => { frame.remove(); resolve(String(e.data)); }, { once: true });
+      document.body.append(frame);
+    })`);
+    assert.equal(fromFrame, "failed");
+    assert.deepEqual(await fetchInPage(main, where), { status: 200, bytes: Buffer.from("bytes").toString("base64") });
   });
 
   it("passes the file system's own failure text to the page", async () => {

@@ -19,36 +19,24 @@ interface WireFileInfo {
 
 /** The file's bytes. */
 export async function readFile(path: string): Promise<Uint8Array> {
-  // The host sends them as base64 text, a third larger than the file.
-  const text = await invoke<string>("plugin:fs|read_file", { path });
-  return bytesOfBase64(text);
+  // The host answers where its own scheme serves the bytes, once: an array buffer carries
+  // tens of megabytes where a text reply through the bridge would hold the program up.
+  const where = await invoke<string>("plugin:fs|read_file", { path });
+  return new Uint8Array(await bytesAt(where, path));
 }
 
-const BASE64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-const SYMBOL_VALUES = new Uint8Array(128);
-for (let i = 0; i < BASE64.length; i++) SYMBOL_VALUES[BASE64.charCodeAt(i)] = i;
-
-/**
- * The bytes of the host's base64 text (standard alphabet, padded), in one pass over the text:
- * twice as fast as atob and a copy for tens of megabytes. A padded last group writes past the
- * end of the bytes, which a typed array ignores.
- */
-function bytesOfBase64(text: string): Uint8Array {
-  const n = text.length;
-  const pad = n === 0 || text.charCodeAt(n - 1) !== 61 ? 0 : text.charCodeAt(n - 2) !== 61 ? 1 : 2;
-  const bytes = new Uint8Array(Math.max(0, Math.floor(n / 4) * 3 - pad));
-  const v = SYMBOL_VALUES;
-  for (let i = 0, o = 0; i < n; i += 4) {
-    const group =
-      (v[text.charCodeAt(i)]! << 18) |
-      (v[text.charCodeAt(i + 1)]! << 12) |
-      (v[text.charCodeAt(i + 2)]! << 6) |
-      v[text.charCodeAt(i + 3)]!;
-    bytes[o++] = group >> 16;
-    bytes[o++] = (group >> 8) & 255;
-    bytes[o++] = group & 255;
-  }
-  return bytes;
+function bytesAt(where: string, path: string): Promise<ArrayBuffer> {
+  // XMLHttpRequest, as fetch() does not reach the application's scheme in this engine.
+  return new Promise((resolve, reject) => {
+    const request = new XMLHttpRequest();
+    request.open("GET", where);
+    request.responseType = "arraybuffer";
+    const failed = () => reject(`cannot read ${path}: the bytes did not reach the page`);
+    request.onload = () => (request.status === 200 && request.response instanceof ArrayBuffer ? resolve(request.response) : failed());
+    request.onerror = failed;
+    request.onabort = failed;
+    request.send();
+  });
 }
 
 /** The file's text, decoded as UTF-8. */

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/acl.h"
+#include "framework/byte_handoff.h"
 #include "framework/plugin.h"
 
 namespace fw {
@@ -21,6 +22,7 @@ private:
     // A copy of the context's permission set, shared with the workers; never changed after start.
     std::shared_ptr<const Acl> m_acl = std::make_shared<const Acl>();
     std::string m_home;  // the value of $HOME in the scope's patterns
+    std::shared_ptr<ByteHandoff> m_handoff = std::make_shared<ByteHandoff>();  // the context's
 };
 
 }  // namespace fw

@@ -33,7 +33,7 @@ Result<T> settle(std::optional<Result<T>> r) {
 
 QtBackend::QtBackend(AppContext context, std::vector<std::unique_ptr<Plugin>> plugins, InvokeHandler invoke)
     : m_context(std::move(context)), m_plugins(std::move(plugins)), m_invoke(std::move(invoke)) {
-    m_scheme = new SchemeHandler(m_context.assets, this);
+    m_scheme = new SchemeHandler(m_context.assets, m_context.byteHandoff, this);
 }
 
 QtBackend::~QtBackend() = default;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@
 #include "../host/temp_folder.h"
 #include "child_process.h"
 #include "framework/acl.h"
-#include "framework/base64.h"
+#include "framework/byte_handoff.h"
 #include "framework/fs_commands.h"
 
 namespace {
@@ -41,9 +42,23 @@ fw::Acl scopeOf(std::vector<std::string> allow, std::vector<std::string> deny = 
 // The program's own scope: any path.
 const fw::Acl kProgramScope = scopeOf({"$HOME", "$HOME/**", "/Volumes/**", "**"});
 
+fw::ByteHandoff& handoff() {
+    static fw::ByteHandoff table;
+    return table;
+}
+
 fw::Result<Json> run(std::string_view command, const Json& args, const fw::Acl& acl = kProgramScope,
                      std::string_view home = "/home/tecnico") {
-    return fw::fs::runCommand(command, args, acl, home);
+    return fw::fs::runCommand(command, args, acl, home, handoff());
+}
+
+// What the page fetches at the path a read answers.
+std::optional<std::string> handedBytes(const fw::Result<Json>& reply, fw::ByteHandoff& table = handoff()) {
+    if (!reply.ok() || !reply.value().is_string()) return std::nullopt;
+    const std::string path = reply.value().get<std::string>();
+    const auto name = fw::ByteHandoff::nameOfPath(path);
+    if (!name) return std::nullopt;
+    return table.take(*name);
 }
 
 std::string contentOf(const stdfs::path& file) {
@@ -78,9 +93,8 @@ TEST_F(FsCommands, writesTextAsUtf8AndReadsItBackAsBytesAndText) {
 
     const auto bytes = run("read_file", {{"path", at("perfil.json")}});
     ASSERT_TRUE(bytes.ok()) << bytes.error();
-    ASSERT_TRUE(bytes.value().is_string());
-    const auto fromBytes = fw::base64Decode(bytes.value().get<std::string>());
-    ASSERT_TRUE(fromBytes.ok()) << fromBytes.error();
+    const auto fromBytes = handedBytes(bytes);
+    ASSERT_TRUE(fromBytes) << bytes.value();
     EXPECT_EQ(*fromBytes, text);
     // "ç" is two bytes in UTF-8, "ã" two more.
     EXPECT_EQ((*fromBytes).size(), text.size());
@@ -102,24 +116,61 @@ TEST_F(FsCommands, readsBytesOutsideAsciiAndInvalidUtf8Unchanged) {
     folder.write("raw.bin", raw);
     const auto bytes = run("read_file", {{"path", at("raw.bin")}});
     ASSERT_TRUE(bytes.ok());
-    EXPECT_EQ(bytes.value(), Json("77u/e33/AA=="));  // 239 187 191 123 125 255 0
+    EXPECT_EQ(handedBytes(bytes), raw);
     // As text the broken byte becomes one replacement character.
     const auto text = run("read_text_file", {{"path", at("raw.bin")}});
     ASSERT_TRUE(text.ok());
     EXPECT_EQ(text.value().get<std::string>(), std::string("\xEF\xBB\xBF{}\xEF\xBF\xBD\x00", 9));
 }
 
-// A file of several read blocks, of a length that leaves one byte after the last group of
-// three, comes back whole and in order.
+// A file of several read blocks and a part of one comes back whole and in order.
 TEST_F(FsCommands, readsAFileOfManyBlocksWhole) {
     std::string raw(3 * (1 << 20) + 7, '\0');
     for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<char>((i * 131) ^ (i >> 11));
     folder.write("big.bin", raw);
     const auto bytes = run("read_file", {{"path", at("big.bin")}});
     ASSERT_TRUE(bytes.ok()) << bytes.error();
-    const auto decoded = fw::base64Decode(bytes.value().get<std::string>());
-    ASSERT_TRUE(decoded.ok()) << decoded.error();
-    EXPECT_TRUE(*decoded == raw);
+    const auto handed = handedBytes(bytes);
+    ASSERT_TRUE(handed);
+    EXPECT_TRUE(*handed == raw);
+}
+
+// The answer is a path of the application's origin under a new name each time, and the
+// bytes behind it are handed out once.
+TEST_F(FsCommands, readAnswersAOneTimePathForTheBytes) {
+    folder.write("perfil.json", "{}");
+    const auto first = run("read_file", {{"path", at("perfil.json")}});
+    const auto second = run("read_file", {{"path", at("perfil.json")}});
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_TRUE(std::regex_match(first.value().get<std::string>(), std::regex("/\\.bytes/[0-9a-f]{32}"))) << first.value();
+    EXPECT_NE(first.value(), second.value());
+    EXPECT_EQ(handedBytes(first), "{}");
+    EXPECT_EQ(handedBytes(first), std::nullopt);
+    EXPECT_EQ(handedBytes(second), "{}");
+    EXPECT_EQ(handoff().heldBytes(), 0u);
+}
+
+// A file the table cannot hold is refused with the system's text for it and is not kept;
+// once the table has room again the same read succeeds.
+TEST_F(FsCommands, refusesAFileTheHandOverCannotHold) {
+    fw::ByteHandoff small(std::chrono::steady_clock::now, 10);
+    const auto read = [&](const std::string& name) {
+        return fw::fs::runCommand("read_file", {{"path", at(name)}}, kProgramScope, "/home/tecnico", small);
+    };
+    folder.write("onze.bin", std::string(11, 'x'));
+    folder.write("seis.bin", std::string(6, 'y'));
+    folder.write("quatro.bin", std::string(4, 'z'));
+
+    EXPECT_EQ(read("onze.bin").error(), "cannot read " + at("onze.bin") + ": File too large");
+    EXPECT_EQ(small.heldBytes(), 0u);
+    const auto six = read("seis.bin");
+    ASSERT_TRUE(six.ok()) << six.error();
+    EXPECT_EQ(read("seis.bin").error(), "cannot read " + at("seis.bin") + ": File too large");
+    const auto four = read("quatro.bin");  // exactly the limit together
+    ASSERT_TRUE(four.ok()) << four.error();
+    EXPECT_EQ(handedBytes(six, small), std::string(6, 'y'));
+    EXPECT_EQ(handedBytes(read("seis.bin"), small), std::string(6, 'y'));
+    EXPECT_EQ(handedBytes(four, small), std::string(4, 'z'));
 }
 
 TEST_F(FsCommands, statGivesKindSizeAndModificationTimeInMilliseconds) {

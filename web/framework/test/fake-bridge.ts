@@ -40,9 +40,13 @@ export function installBridge(label = "main"): FakeBridge {
   return bridge;
 }
 
-/** A file's bytes as the host sends them for `plugin:fs|read_file`: base64 text. */
+/**
+ * An answer of `plugin:fs|read_file` for a file of these bytes: where the page fetches them.
+ * The host serves them on its own scheme; here a data URL stands in, which the page's
+ * XMLHttpRequest reads the same way.
+ */
 export function wireBytes(bytes: ArrayLike<number>): string {
   let binary = "";
   for (let i = 0; i < bytes.length; i++) binary += String.fromCharCode(bytes[i]);
-  return btoa(binary);
+  return `data:application/octet-stream;base64,${btoa(binary)}`;
 }

@@ -11,8 +11,8 @@ beforeEach(() => {
 });
 
 describe("fs", () => {
-  it("turns the host's base64 text into bytes", async () => {
-    bridge.answers.set("plugin:fs|read_file", () => "77u/e30=");
+  it("fetches the bytes where the host answers they are", async () => {
+    bridge.answers.set("plugin:fs|read_file", () => "data:application/octet-stream;base64,77u/e30=");
     const bytes = await readFile("/t/a.json");
     expect(bytes).toBeInstanceOf(Uint8Array);
     expect([...bytes]).toEqual([239, 187, 191, 123, 125]);
@@ -44,11 +44,23 @@ describe("fs", () => {
     ]);
   });
 
+  it.each([
+    ["a place that does not answer", "http://127.0.0.1:9/.bytes/0123456789abcdef0123456789abcdef"],
+    ["a place that is not there", "data:broken"],
+  ])("rejects with a plain text when the bytes cannot be fetched from %s", async (_, where) => {
+    bridge.answers.set("plugin:fs|read_file", () => where);
+    await expect(readFile("/t/a.json")).rejects.toBe("cannot read /t/a.json: the bytes did not reach the page");
+  });
+
   it("rejects with the host's text unchanged", async () => {
     bridge.answers.set("plugin:fs|stat", () => {
       throw "cannot stat /t/x: No such file or directory";
     });
     await expect(stat("/t/x")).rejects.toBe("cannot stat /t/x: No such file or directory");
+    bridge.answers.set("plugin:fs|read_file", () => {
+      throw "cannot read /t/x: No such file or directory";
+    });
+    await expect(readFile("/t/x")).rejects.toBe("cannot read /t/x: No such file or directory");
   });
 });
 
