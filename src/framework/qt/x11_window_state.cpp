@@ -74,24 +74,32 @@ namespace {
 constexpr std::uint32_t kNormalState = 1;
 constexpr std::uint32_t kIconicState = 3;
 
-// The window's WM_STATE, asked of the X server now; nullopt when it has none.
-std::optional<std::uint32_t> wmState(QWindow& window) {
+// The first `count` 32-bit words of the window's property, asked of the X server now, of
+// type `type` (the property's own atom when none is given); nullopt when it has fewer.
+std::optional<std::vector<std::uint32_t>> propertyWords(QWindow& window, const char* property,
+                                                        std::optional<xcb_atom_t> type, std::uint32_t count) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11) return std::nullopt;
     xcb_connection_t* c = x11->connection();
-    const xcb_atom_t wmState = atom(c, "WM_STATE");
-    if (wmState == XCB_ATOM_NONE) return std::nullopt;
-    auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()), wmState, wmState, 0, 2);
+    const xcb_atom_t name = atom(c, property);
+    if (name == XCB_ATOM_NONE) return std::nullopt;
+    auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()), name, type.value_or(name), 0, count);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
     if (!reply) return std::nullopt;
-    std::optional<std::uint32_t> state;
-    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
-        std::uint32_t value = 0;
-        std::memcpy(&value, xcb_get_property_value(reply), 4);
-        state = value;
+    std::optional<std::vector<std::uint32_t>> words;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= static_cast<int>(4 * count)) {
+        words.emplace(count);
+        std::memcpy(words->data(), xcb_get_property_value(reply), 4 * count);
     }
     std::free(reply);
-    return state;
+    return words;
+}
+
+// The window's WM_STATE, asked of the X server now; nullopt when it has none.
+std::optional<std::uint32_t> wmState(QWindow& window) {
+    const auto words = propertyWords(window, "WM_STATE", std::nullopt, 1);
+    if (!words) return std::nullopt;
+    return (*words)[0];
 }
 
 }  // namespace
@@ -188,22 +196,11 @@ std::optional<QRect> serverGeometry(QWindow& window) {
 }
 
 std::optional<QMargins> frameExtents(QWindow& window) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return std::nullopt;
-    xcb_connection_t* c = x11->connection();
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    if (extents == XCB_ATOM_NONE) return std::nullopt;
-    auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()), extents, XCB_ATOM_CARDINAL, 0, 4);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    if (!reply) return std::nullopt;
-    std::optional<QMargins> margins;
-    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
-        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-        margins = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                           static_cast<int>(v[3]));
-    }
-    std::free(reply);
-    return margins;
+    // left, right, top, bottom
+    const auto v = propertyWords(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+    if (!v) return std::nullopt;
+    return QMargins(static_cast<int>((*v)[0]), static_cast<int>((*v)[2]), static_cast<int>((*v)[1]),
+                    static_cast<int>((*v)[3]));
 }
 
 bool isFrameExtentsChange(QWindow& window, const void* event) {
